@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the program and starts it on the embedded demo database, logged in as
+# the demo user.  The demo database and its settings live in ./demo.
+set -euo pipefail
+cd "$(dirname "$0")"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run.sh: no display found (DISPLAY is not set); start it from a graphical session." >&2
+  exit 1
+fi
+scripts/install_deps.sh
+scripts/build.sh
+build_dir="$PWD/${OUTAGE_BUILD_DIR:-build}"
+mkdir -p demo
+cd demo
+if [ ! -f SERVER_OIK.db ]; then
+  "$build_dir/outage-admin" init SERVER_OIK.db --main 0 --second 0 --ro 0
+  printf 'demo\n' | "$build_dir/outage-admin" user add SERVER_OIK.db --tabnum 1 --login demo \
+    --name "Демо Пользователь" --level 3 --password-stdin
+  "$build_dir/outage-admin" demo SERVER_OIK.db --outages 2000
+fi
+exec "$build_dir/outage-register" "demo/demo@SERVER_OIK"

@@ -1,0 +1,8 @@
+// Entry of the admin tool.
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "app/session_state.h"
+
+SessionState& session()
+{
+    static SessionState state;
+    return state;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The database module: the main and reserve sessions, their settings from
+// sdku.ini, the server state rows and the fail-over between the two servers,
+// the watch threads and the auto-connect timer.  It shows nothing itself: what
+// the user must see (the refusal of a disabled user, the notice while the main
+// server is missing, the end of the program) goes through UiHooks, which the
+// GUI fills and which always run on the user-interface thread.
+
+#include "platform/event.h"
+#include "platform/sql/db_session.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class TBaseMainThread;
+class TBaseReservThread;
+
+// Where the mode codes of the SRV row come from and what they mean.
+inline constexpr int kModeMain = 0;        // "Основной"
+inline constexpr int kModeReserve = 1;     // "Резерв"
+inline constexpr int kModeAutonomous = 2;  // "Автономный"
+inline constexpr int kModeNotRead = -10;
+
+// Name of the environment variable that holds the logon password used when
+// sdku.ini gives none.
+inline constexpr const char* kDefaultPasswordVariable = "OUTAGE_DB_PASSWORD";
+
+class TFOracleBase : public QObject {
+    Q_OBJECT
+
+public:
+    struct UiHooks {
+        std::function<void()> endProgram;        // ask the program to end
+        std::function<bool()> noticeShown;       // the notice window is on screen
+        std::function<void()> showNoticeModal;   // returns when the notice closes
+        std::function<void()> closeNotice;
+    };
+
+    // Creation: StartFolder := startFolder (the current directory when empty),
+    // reads sdku.ini there and, unless startNow is false, runs StartSessions.
+    explicit TFOracleBase(const QString& startFolder = {}, bool startNow = true, QObject* parent = nullptr);
+    ~TFOracleBase() override;  // StopSessions
+
+    DbSession ADatabase;
+    DbSession BDatabase;
+
+    bool TwoServers = false;
+    bool ForceAutonomous = false;
+    bool AutoConnect = false;
+    // Whether failed wrapper operations are reported in the error dialog
+    // ("ShowDbErrors" of section "Mode", on by default).
+    bool ShowDbErrors = true;
+
+    std::atomic<bool> MainWritable{false};
+    std::atomic<bool> MirrorToReserve{false};
+    std::atomic<bool> MainAlive{false};
+    std::atomic<bool> ReserveAlive{false};
+    std::atomic<bool> Restarting{false};
+    Event ReserveIdle{true};
+
+    // Personnel number used by the user check and the session label; the
+    // application's module mirrors session().UserTabNum into it.
+    std::atomic<int> UserTabNum{0};
+
+    const QString& StartFolder() const { return startFolder_; }
+    QString IniPath() const;
+
+    void OnCreateProc();
+    void ReadServerSettings(DbSession& session, int number);
+    void StartSessions(bool twoServers);
+    void StopSessions();
+    bool ReadSrvRow(DbSession& session, int& main, int& second, int& ro);
+    bool CheckMainServer();
+    bool CheckReserveServer();
+    bool SwapServers();
+    bool CheckServers();
+    void RecheckServers();
+    void CommitAll();
+    void RollbackAll();
+    static void LogOffQuietly(DbSession& session);
+    void CheckUserOnServer(DbSession& session);
+    static QString GetHostAddress();
+
+    // The auto-connect tick (every 1000 ms while AutoConnect is on).
+    void TimerAutoConnectTimer();
+    QTimer& Timer() { return timer_; }
+
+    void SetUiHooks(UiHooks hooks);
+
+    // Wakes a watch thread when it is idle (lost otherwise).
+    void WakeMainThread();
+    void WakeReserveThread();
+    bool HasReserveThread() const;
+
+    // The module the wrappers bind to when none is given.
+    static TFOracleBase* Default();
+    static void SetDefault(TFOracleBase* base);
+
+private:
+    void runOnUiThread(std::function<void()> action);
+
+    QString startFolder_;
+    QTimer timer_;
+    UiHooks hooks_;
+    std::unique_ptr<TBaseMainThread> mainThread_;
+    std::unique_ptr<TBaseReservThread> reserveThread_;
+};
+
+// The default module (nullptr before the program created one).
+inline TFOracleBase* FOracleBase() { return TFOracleBase::Default(); }

@@ -1,0 +1,78 @@
+#pragma once
+// A database session: logon values, log on / off, commit, rollback and the
+// open-transaction test, with Oracle's transaction rules on every server.
+//
+// The connect identifier chooses the driver: "postgresql://...",
+// "postgres://..." or a libpq key=value string ("host=... dbname=...") use
+// PostgreSQL with the user and password passed separately; anything else is an
+// SQLite database file, relative to the base folder, with ".db" appended when
+// it has no extension.  Logging on to a missing SQLite file fails like an
+// unreachable server.
+//
+// Every public call locks the session's own (recursive) mutex, so single calls
+// from several threads are serialised.  Failures throw DbError.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class DbDriver;
+
+enum class DbServerKind { None, Sqlite, Postgres };
+
+class DbSession {
+public:
+    DbSession();
+    ~DbSession();
+    DbSession(const DbSession&) = delete;
+    DbSession& operator=(const DbSession&) = delete;
+
+    void setLogon(const QString& database, const QString& user, const QString& password);
+    void setDatabase(const QString& database);
+    void setUser(const QString& user);
+    void setPassword(const QString& password);
+    QString database() const;
+    QString user() const;
+    QString password() const;
+
+    // Folder against which a relative SQLite file name is resolved; the
+    // process's current directory when empty.
+    void setBaseFolder(const QString& folder);
+
+    // Which driver the current connect identifier selects.
+    DbServerKind serverKind() const;
+    static DbServerKind kindOf(const QString& database);
+    // The SQLite file a connect identifier names (empty for PostgreSQL).
+    static QString sqliteFilePath(const QString& database, const QString& baseFolder);
+
+    // Logs on (throws DbError on failure), then runs the after-logon callback.
+    void logOn();
+    // Logs off; never throws.  An open transaction is rolled back.
+    void logOff();
+    bool isLoggedOn() const;
+
+    void commit();
+    void rollback();
+    // True from the first changing statement until commit or rollback.
+    bool inTransaction() const;
+
+    void setAfterLogon(std::function<void(DbSession&)> callback);
+
+    // Labels the session on the server: PostgreSQL's application name; nothing on SQLite.
+    void setModule(const QString& module, const QString& action);
+    void setClientInfo(const QString& clientInfo);
+
+    std::recursive_mutex& mutex() const { return mutex_; }
+    // The live driver connection; for DbStatement only. Throws when logged off.
+    DbDriver& driver();
+
+private:
+    mutable std::recursive_mutex mutex_;
+    QString database_;
+    QString user_;
+    QString password_;
+    QString baseFolder_;
+    std::unique_ptr<DbDriver> driver_;
+    std::function<void(DbSession&)> afterLogon_;
+};

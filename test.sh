@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the project and runs the whole test suite against SQLite files and two
+# PostgreSQL clusters (main and reserve) that this script starts and always stops.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install_deps.sh --test
+scripts/build.sh
+
+work=$(mktemp -d /tmp/outage-test.XXXXXX)
+chmod 755 "$work"
+main_dir="$work/main"; reserve_dir="$work/reserve"
+cleanup() {
+  scripts/pg_cluster.sh stop "$main_dir"
+  scripts/pg_cluster.sh stop "$reserve_dir"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+main_port=$(scripts/pg_cluster.sh free-port)
+reserve_port=$(scripts/pg_cluster.sh free-port)
+while [ "$reserve_port" = "$main_port" ]; do reserve_port=$(scripts/pg_cluster.sh free-port); done
+scripts/pg_cluster.sh init "$main_dir" "$main_port"
+scripts/pg_cluster.sh init "$reserve_dir" "$reserve_port"
+scripts/pg_cluster.sh start "$main_dir"
+scripts/pg_cluster.sh start "$reserve_dir"
+
+export OUTAGE_PG_MAIN="host=127.0.0.1 port=$main_port dbname=postgres"
+export OUTAGE_PG_RESERVE="host=127.0.0.1 port=$reserve_port dbname=postgres"
+export OUTAGE_PG_USER=postgres
+export OUTAGE_PG_CLUSTER_SCRIPT="$PWD/scripts/pg_cluster.sh"
+export OUTAGE_TEST_WORK="$work"
+export QT_QPA_PLATFORM=offscreen
+
+cd "${OUTAGE_BUILD_DIR:-build}"
+ctest --output-on-failure -j "$(nproc)" "$@"
