@@ -22,8 +22,12 @@ DayDate fromQDateTime(const QDateTime& dateTime);
 QDate toQDate(DayDate value);          // invalid QDate for zero
 QDateTime toQDateTime(DayDate value);  // invalid QDateTime for zero
 
+// Both parts round the time to the millisecond first.  For a value before
+// 1899 the time of day is kept as a positive fraction (as on the original
+// platform), so put the parts together again with combine(), not "+".
 DayDate datePart(DayDate value);  // whole days
-DayDate timePart(DayDate value);  // fraction only
+DayDate timePart(DayDate value);  // time of day as a fraction, 0 <= t < 1
+DayDate combine(DayDate date, DayDate timeOfDay);
 DayDate today();
 DayDate now();
 

@@ -1,0 +1,118 @@
+#include "platform/ui/dialog_service.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+
+namespace {
+
+struct ButtonText {
+    MessageButton button;
+    QMessageBox::StandardButton standard;
+    const char16_t* text;
+};
+
+// Button order and texts of the system's message boxes.
+const ButtonText kButtons[] = {
+    {MessageButton::Yes, QMessageBox::Yes, u"&Да"},
+    {MessageButton::No, QMessageBox::No, u"&Нет"},
+    {MessageButton::Ok, QMessageBox::Ok, u"OK"},
+    {MessageButton::Cancel, QMessageBox::Cancel, u"Отмена"},
+};
+
+QMessageBox::Icon qtIcon(MessageIcon icon)
+{
+    switch (icon) {
+        case MessageIcon::Warning: return QMessageBox::Warning;
+        case MessageIcon::Error: return QMessageBox::Critical;
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The answer when a box is closed without a button: Cancel, else No, else Ok.
+MessageButton closeAnswer(MessageButtons buttons)
+{
+    if (buttons.testFlag(MessageButton::Cancel)) return MessageButton::Cancel;
+    if (buttons.testFlag(MessageButton::No)) return MessageButton::No;
+    return MessageButton::Ok;
+}
+
+class QtDialogService final : public DialogService {
+public:
+    MessageButton message(QWidget* parent, const QString& caption, const QString& text, MessageIcon icon,
+                          MessageButtons buttons, MessageButton defaultButton) override
+    {
+        if (buttons == MessageButtons()) buttons = MessageButton::Ok;
+        QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, parent);
+        for (const ButtonText& entry : kButtons) {
+            if (!buttons.testFlag(entry.button)) continue;
+            QPushButton* button = box.addButton(entry.standard);
+            button->setText(QString::fromUtf16(entry.text));
+            if (entry.button == defaultButton) box.setDefaultButton(button);
+        }
+        box.exec();
+        const auto clicked = box.standardButton(box.clickedButton());
+        for (const ButtonText& entry : kButtons)
+            if (entry.standard == clicked && buttons.testFlag(entry.button)) return entry.button;
+        return closeAnswer(buttons);
+    }
+
+    std::optional<QString> inputText(QWidget* parent, const QString& caption, const QString& prompt,
+                                     const QString& initial) override
+    {
+        QInputDialog dialog(parent);
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(prompt);
+        dialog.setTextValue(initial);
+        dialog.setOkButtonText(QStringLiteral("OK"));
+        dialog.setCancelButtonText(QStringLiteral("Отмена"));
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.textValue();
+    }
+
+    QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    }
+
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& initialPath,
+                         const QString& filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
+    }
+
+    bool printDialog(QWidget* parent, QPrinter& printer) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    int showModal(QDialog& form) override { return form.exec(); }
+};
+
+QtDialogService& qtService()
+{
+    static QtDialogService service;
+    return service;
+}
+
+DialogService* installed = nullptr;
+
+}  // namespace
+
+DialogService& DialogService::instance() { return installed ? *installed : qtService(); }
+
+DialogService* DialogService::install(DialogService* service)
+{
+    DialogService* previous = installed ? installed : &qtService();
+    installed = service;
+    return previous;
+}
