@@ -1,0 +1,36 @@
+#pragma once
+// Writer of Excel 97-2003 workbooks (.xls): a BIFF8 "Workbook" stream inside
+// an OLE2 compound file, one worksheet of text cells, every text stored as
+// Unicode in the shared string table.
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+struct XlsCell {
+    QString text;
+    bool bold = false;
+};
+
+struct XlsSheet {
+    QString name = QStringLiteral("Sheet 1");
+    QString pageFooter;                  // printed footer, Excel's codes (&P page, &N pages)
+    QVector<QVector<XlsCell>> rows;      // row by row; a cell with an empty text is not written
+    QVector<double> columnWidths;        // in characters; columns beyond the list keep Excel's default
+};
+
+// BIFF8 limits of one worksheet.
+inline constexpr int kXlsMaxRows = 65536;
+inline constexpr int kXlsMaxColumns = 256;
+
+// Widths in characters that fit the longest line of every column within the
+// rows first to last (inclusive), with a little room for the cell margins.
+QVector<double> XlsColumnWidthsFromContent(const QVector<QVector<XlsCell>>& rows, int first, int last);
+
+// The complete file image; empty with *error set when the sheet exceeds the
+// limits of the format.
+QByteArray BuildXlsWorkbook(const XlsSheet& sheet, QString* error = nullptr);
+
+// Writes the workbook to path.  The file appears under its name only when it
+// was written completely; on failure false and *error holds the reason.
+bool WriteXlsWorkbook(const QString& path, const XlsSheet& sheet, QString* error = nullptr);
