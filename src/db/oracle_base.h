@@ -90,18 +90,27 @@ public:
     QTimer& Timer() { return timer_; }
 
     void SetUiHooks(UiHooks hooks);
+    const UiHooks& Hooks() const { return hooks_; }
 
     // Wakes a watch thread when it is idle (lost otherwise).
     void WakeMainThread();
     void WakeReserveThread();
     bool HasReserveThread() const;
+    // The running watch threads (nullptr when there is none).
+    TBaseMainThread* MainThread() const { return mainThread_.get(); }
+    TBaseReservThread* ReservThread() const { return reserveThread_.get(); }
 
     // The module the wrappers bind to when none is given.
     static TFOracleBase* Default();
     static void SetDefault(TFOracleBase* base);
 
 private:
+    void readSettings();
+    void stopThreads();
+    // Runs the action on the thread that owns the module (the user-interface
+    // thread): at once when called there, otherwise queued without waiting.
     void runOnUiThread(std::function<void()> action);
+    void endProgram();
 
     QString startFolder_;
     QTimer timer_;

@@ -1,0 +1,176 @@
+#include "db/note_query.h"
+
+#include "db/ora_message.h"
+#include "db/oracle_base.h"
+#include "platform/sql/db_error.h"
+
+#include <stdexcept>
+
+namespace {
+
+TFOracleBase* moduleOrDefault(TFOracleBase* base)
+{
+    TFOracleBase* module = base ? base : TFOracleBase::Default();
+    if (!module) throw std::logic_error("statement wrapper created before the database module");
+    return module;
+}
+
+void copyVariables(const DbStatement& from, DbStatement& to)
+{
+    for (const DbStatement::Variable& variable : from.variables()) {
+        to.declareVariable(variable.name, variable.type);
+        if (variable.value.isNull()) {
+            to.setNull(variable.name);
+            continue;
+        }
+        switch (variable.type) {
+            case DbType::Integer: to.setInteger(variable.name, variable.value.toLongLong()); break;
+            case DbType::Text: to.setText(variable.name, variable.value.toString()); break;
+            case DbType::Date: to.setDate(variable.name, variable.value.toDouble()); break;
+            case DbType::Float: to.setFloat(variable.name, variable.value.toDouble()); break;
+        }
+    }
+}
+
+// The routed execution shared by both wrappers.  The repeat on the reserve
+// session runs as a copy of the statement, so that the main statement keeps
+// its own result (rows affected) for the caller.
+void routedExecute(DbStatement& statement, TFOracleBase& base)
+{
+    const bool mainOnly = IsMainOnlyStatement(statement.sql());
+    if (!base.MainWritable) {
+        // A changing statement on a read-only main server is skipped and
+        // counts as done.
+        if (mainOnly) statement.execute();
+        return;
+    }
+    statement.execute();
+    if (base.MirrorToReserve && !mainOnly) {
+        try {
+            DbStatement mirror(&base.BDatabase);
+            mirror.setSql(statement.sql());
+            copyVariables(statement, mirror);
+            mirror.execute();
+        } catch (...) {
+            base.MirrorToReserve = false;
+        }
+    }
+}
+
+// Message of a caught failure, for the report.
+QString failureText(const std::exception& error)
+{
+    if (const auto* dbError = dynamic_cast<const DbError*>(&error)) return dbError->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+void reportFailure(TFOracleBase& base, const char* prefix, const QString& message, const QString& statementText)
+{
+    if (!base.ShowDbErrors) return;
+    ShowOraError(QLatin1String(prefix) + QStringLiteral("\r\n") + message, statementText);
+}
+
+void rollbackQuietly(TFOracleBase& base)
+{
+    try {
+        base.RollbackAll();
+    } catch (...) {
+        // The session is gone; there is nothing left to roll back.
+    }
+}
+
+// NoteExecSQL of both wrappers: run, commit when asked; on failure roll both
+// sessions back and answer false.
+template <typename Run>
+bool noteExec(DbStatement& statement, TFOracleBase& base, bool commit, const char* prefix, Run run)
+{
+    try {
+        statement.setSession(&base.ADatabase);
+        run();
+        if (commit) base.CommitAll();
+        return true;
+    } catch (const std::exception& error) {
+        rollbackQuietly(base);
+        reportFailure(base, prefix, failureText(error), statement.sql());
+        return false;
+    }
+}
+
+}  // namespace
+
+bool IsMainOnlyStatement(const QString& text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first).unicode() <= 0x20) ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20) --last;
+    QString head = text.mid(first, std::min<qsizetype>(6, last - first));
+    for (QChar& c : head)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+    if (head == QLatin1String("SELECT")) return true;
+    return text.contains(QLatin1String("RMT_QUERY")) || text.contains(QLatin1String("AUTO_HOUR"));
+}
+
+TNoteQuery::TNoteQuery(TFOracleBase* base)
+    : DbStatement(&moduleOrDefault(base)->ADatabase), base_(moduleOrDefault(base))
+{
+}
+
+void TNoteQuery::Execute() { routedExecute(*this, *base_); }
+
+bool TNoteQuery::NoteExecSQL(bool commit)
+{
+    return noteExec(*this, *base_, commit, "NoteQuery.NoteExecSQL", [this] { Execute(); });
+}
+
+TNoteDataSet::TNoteDataSet(TFOracleBase* base)
+    : DbStatement(&moduleOrDefault(base)->ADatabase), base_(moduleOrDefault(base))
+{
+}
+
+void TNoteDataSet::RoutedExecSQL() { routedExecute(*this, *base_); }
+
+bool TNoteDataSet::NoteExecSQL(bool commit)
+{
+    return noteExec(*this, *base_, commit, "NoteDataSet.NoteExecSQL", [this] { RoutedExecSQL(); });
+}
+
+void TNoteDataSet::OpenOnMain()
+{
+    setSession(&base_->ADatabase);
+    open();
+}
+
+bool TNoteDataSet::NoteOpen()
+{
+    try {
+        OpenOnMain();
+        return true;
+    } catch (const std::exception& error) {
+        reportFailure(*base_, "NoteDataSet.NoteOpen", failureText(error), sql());
+        return false;
+    }
+}
+
+bool TNoteDataSet::NoteNext()
+{
+    try {
+        next();
+        return true;
+    } catch (const std::exception& error) {
+        reportFailure(*base_, "NoteDataSet.NoteNext", failureText(error), sql());
+        return false;
+    }
+}
+
+int NextId(const QString& text, TFOracleBase* base)
+{
+    TNoteDataSet dataSet(base);
+    dataSet.setSql(text);
+    if (!dataSet.NoteOpen()) return -1;
+    if (dataSet.eof()) return 0;
+    try {
+        return static_cast<int>(dataSet.fieldAsInteger(QStringLiteral("ID"))) + 1;
+    } catch (const std::exception&) {
+        return -1;  // a query without an ID column
+    }
+}
