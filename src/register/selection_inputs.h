@@ -21,4 +21,7 @@ struct SelectionInputs {
     QString resText;            // RES list text
     QString nameText;           // Edit1
     bool nameFilterOn = false;  // only during "Выборка ПС или ВЛ"
+    // The current date and time for the title of the mode "not switched back
+    // on now"; zero reads the clock (tests give a fixed moment).
+    DayDate now = 0;
 };

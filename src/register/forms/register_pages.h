@@ -6,8 +6,11 @@
 #include "register/selection_inputs.h"
 
 #include <QTabWidget>
+#include <array>
 
 class QLabel;
+class QPainter;
+class QRect;
 class StringGrid;
 class TFOracleBase;
 
@@ -41,11 +44,39 @@ public:
     // Fills CurrentGrid from the database (the default module when base is null).
     void SelectRegister(const SelectionInputs& inputs, TFOracleBase* base = nullptr);
 
+    // Grows CurrentGrid by one row and writes the row before the new empty
+    // last row from the working record, tagged with recordId + RowTagOffset
+    // and marked "#" in column 0.
+    void AddRegisterRow(int recordId, int pageIndex);
+    // Counts the working record into OutageCount / UndersupplyTotal and writes
+    // its cells into row of CurrentGrid, by the columns of pageIndex.
+    void FillRegisterRow(int pageIndex, int row);
+
     // Record identifier of CurrentGrid's current row: its tag minus
     // RowTagOffset; a row without a record gives a value <= 0.
     int currentRecordId() const;
 
+    // The drawing rule of every cell of the six grids.
+    static void StringGrid1DrawCell(StringGrid& grid, QPainter& painter, int col, int row, const QRect& rect);
+    void StringGrid1DblClick();
+
 signals:
     // A double click on any grid (the main window runs its change command).
     void gridDoubleClicked();
+
+private:
+    struct Page {
+        QWidget* sheet = nullptr;
+        QWidget* titlePanel = nullptr;
+        QLabel* title = nullptr;
+        QWidget* gridPanel = nullptr;
+        StringGrid* grid = nullptr;
+        QLabel* bottom = nullptr;
+        QLabel* oik = nullptr;
+        QLabel* picture = nullptr;
+    };
+    Page buildPage(int species);
+
+    std::array<Page, 6> pages_;
+    int currentSpecies_ = 0;
 };
