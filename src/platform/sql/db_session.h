@@ -68,6 +68,8 @@ public:
     DbDriver& driver();
 
 private:
+    void applyLabel();
+
     mutable std::recursive_mutex mutex_;
     QString database_;
     QString user_;
@@ -75,4 +77,7 @@ private:
     QString baseFolder_;
     std::unique_ptr<DbDriver> driver_;
     std::function<void(DbSession&)> afterLogon_;
+    QString module_;
+    QString action_;
+    QString clientInfo_;
 };

@@ -1,0 +1,79 @@
+#pragma once
+// The inside of the database pack: one live connection to a server (DbDriver)
+// and the rows of one executed statement (DbCursor).  DbSession owns the
+// driver; DbStatement owns its cursor.  Callers hold the session's mutex.
+
+#include "platform/day_date.h"
+#include "platform/sql/db_session.h"
+#include "platform/sql/db_statement.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+// All rows of a result, fetched when the statement ran, so that a session can
+// run other statements (and commit) while a caller walks the rows.
+class DbCursor {
+public:
+    virtual ~DbCursor() = default;
+
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    virtual bool atEnd() const = 0;
+    virtual void next() = 0;
+
+    // Values of the current row; callers check atEnd() and the column index.
+    virtual bool isNull(int column) const = 0;
+    virtual qint64 asInteger(int column) const = 0;
+    virtual double asFloat(int column) const = 0;
+    virtual QString asText(int column) const = 0;
+    virtual DayDate asDate(int column) const = 0;
+
+    // Case-insensitive lookup, remembered per spelling; -1 when absent.
+    int indexOf(const QString& name) const;
+
+private:
+    mutable QHash<QString, int> lookups_;
+};
+
+class DbDriver {
+public:
+    virtual ~DbDriver() = default;
+
+    virtual DbServerKind kind() const = 0;
+
+    // Runs one statement of the system's Oracle SQL with the statement's
+    // variables.  Returns the rows when the statement produces a result
+    // (also an empty one), nullptr otherwise; rowsAffected receives the rows
+    // changed by INSERT, UPDATE or DELETE.  Throws DbError.
+    virtual std::unique_ptr<DbCursor> execute(const QString& sql, const std::vector<DbStatement::Variable>& variables,
+                                              qint64* rowsAffected) = 0;
+
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // Runs a script of several statements in the server's own dialect, as
+    // one transaction.  Throws DbError.
+    virtual void executeScript(const QString& script) = 0;
+    virtual bool tableExists(const QString& name) = 0;
+    // PostgreSQL's application_name; nothing elsewhere.
+    virtual void setApplicationName(const QString& name) = 0;
+};
+
+namespace db_driver {
+
+// The variable for an upper-case bind name; throws DbError (Oracle's "not all
+// variables bound") when the statement does not declare it.
+const DbStatement::Variable& boundVariable(const std::vector<DbStatement::Variable>& variables, const QString& name,
+                                           const QString& sql);
+
+// A bound value after the Oracle rules: null when the variable is NULL, an
+// empty text or a zero date.  Dates as 'YYYY-MM-DD HH:MM:SS' text.
+QVariant bindValue(const DbStatement::Variable& variable);
+
+// Replaces every occurrence of each secret by "***".
+QString scrubbed(QString text, const QStringList& secrets);
+
+}  // namespace db_driver

@@ -1,0 +1,191 @@
+#include "platform/sql/db_session.h"
+
+#include "platform/sql/db_driver.h"
+#include "platform/sql/db_error.h"
+#include "platform/sql/postgres_driver.h"
+#include "platform/sql/sqlite_driver.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+DbSession::DbSession() = default;
+
+DbSession::~DbSession() { logOff(); }
+
+void DbSession::setLogon(const QString& database, const QString& user, const QString& password)
+{
+    std::lock_guard lock(mutex_);
+    database_ = database;
+    user_ = user;
+    password_ = password;
+}
+
+void DbSession::setDatabase(const QString& database)
+{
+    std::lock_guard lock(mutex_);
+    database_ = database;
+}
+
+void DbSession::setUser(const QString& user)
+{
+    std::lock_guard lock(mutex_);
+    user_ = user;
+}
+
+void DbSession::setPassword(const QString& password)
+{
+    std::lock_guard lock(mutex_);
+    password_ = password;
+}
+
+QString DbSession::database() const
+{
+    std::lock_guard lock(mutex_);
+    return database_;
+}
+
+QString DbSession::user() const
+{
+    std::lock_guard lock(mutex_);
+    return user_;
+}
+
+QString DbSession::password() const
+{
+    std::lock_guard lock(mutex_);
+    return password_;
+}
+
+void DbSession::setBaseFolder(const QString& folder)
+{
+    std::lock_guard lock(mutex_);
+    baseFolder_ = folder;
+}
+
+DbServerKind DbSession::serverKind() const
+{
+    std::lock_guard lock(mutex_);
+    return kindOf(database_);
+}
+
+DbServerKind DbSession::kindOf(const QString& database)
+{
+    const QString id = database.trimmed();
+    if (id.isEmpty()) return DbServerKind::None;
+    if (id.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+        id.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive) || id.contains(u'='))
+        return DbServerKind::Postgres;
+    return DbServerKind::Sqlite;
+}
+
+QString DbSession::sqliteFilePath(const QString& database, const QString& baseFolder)
+{
+    if (kindOf(database) != DbServerKind::Sqlite) return {};
+    QString file = database.trimmed();
+    if (QFileInfo(file).suffix().isEmpty()) file += QLatin1String(".db");
+    if (QFileInfo(file).isRelative()) {
+        const QDir base(baseFolder.isEmpty() ? QDir::currentPath() : baseFolder);
+        file = base.filePath(file);
+    }
+    return QDir::cleanPath(file);
+}
+
+void DbSession::logOn()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (driver_) return;
+        switch (kindOf(database_)) {
+        case DbServerKind::None:
+            throw DbError(QStringLiteral("No database given to log on to"), {}, QStringLiteral("08001"));
+        case DbServerKind::Sqlite:
+            driver_ = std::make_unique<SqliteDriver>(sqliteFilePath(database_, baseFolder_));
+            break;
+        case DbServerKind::Postgres:
+            driver_ = std::make_unique<PostgresDriver>(database_, user_, password_);
+            break;
+        }
+    }
+    // Outside the lock: the callback may wait for another thread that itself
+    // waits for this session.
+    std::function<void(DbSession&)> callback;
+    {
+        std::lock_guard lock(mutex_);
+        callback = afterLogon_;
+    }
+    if (callback) callback(*this);
+}
+
+void DbSession::logOff()
+{
+    std::lock_guard lock(mutex_);
+    if (!driver_) return;
+    try {
+        driver_->rollback();
+    } catch (const DbError&) {
+        // A dead connection has nothing left to roll back.
+    }
+    driver_.reset();
+}
+
+bool DbSession::isLoggedOn() const
+{
+    std::lock_guard lock(mutex_);
+    return driver_ != nullptr;
+}
+
+void DbSession::commit()
+{
+    std::lock_guard lock(mutex_);
+    driver().commit();
+}
+
+void DbSession::rollback()
+{
+    std::lock_guard lock(mutex_);
+    driver().rollback();
+}
+
+bool DbSession::inTransaction() const
+{
+    std::lock_guard lock(mutex_);
+    return driver_ && driver_->inTransaction();
+}
+
+void DbSession::setAfterLogon(std::function<void(DbSession&)> callback)
+{
+    std::lock_guard lock(mutex_);
+    afterLogon_ = std::move(callback);
+}
+
+void DbSession::setModule(const QString& module, const QString& action)
+{
+    std::lock_guard lock(mutex_);
+    module_ = module;
+    action_ = action;
+    applyLabel();
+}
+
+void DbSession::setClientInfo(const QString& clientInfo)
+{
+    std::lock_guard lock(mutex_);
+    clientInfo_ = clientInfo;
+    applyLabel();
+}
+
+void DbSession::applyLabel()
+{
+    if (!driver_) return;
+    QStringList parts;
+    for (const QString& part : {module_, action_, clientInfo_}) {
+        if (!part.isEmpty()) parts << part;
+    }
+    driver_->setApplicationName(parts.join(u' '));
+}
+
+DbDriver& DbSession::driver()
+{
+    std::lock_guard lock(mutex_);
+    if (!driver_) throw DbError(QStringLiteral("Not logged on"), {}, QStringLiteral("08003"));
+    return *driver_;
+}

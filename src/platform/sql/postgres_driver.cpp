@@ -1,0 +1,326 @@
+#include "platform/sql/postgres_driver.h"
+
+#include "platform/sql/db_error.h"
+#include "platform/sql/sql_date_text.h"
+#include "platform/sql/sql_dialect.h"
+
+#include <QUrl>
+#include <libpq-fe.h>
+
+namespace {
+
+// Type identifiers of the PostgreSQL catalogue that the pack sends and reads.
+constexpr Oid kInt8 = 20;
+constexpr Oid kText = 25;
+constexpr Oid kFloat8 = 701;
+constexpr Oid kBool = 16;
+constexpr Oid kDate = 1082;
+constexpr Oid kTimestamp = 1114;
+constexpr Oid kTimestampTz = 1184;
+
+Oid parameterType(DbType type)
+{
+    switch (type) {
+    case DbType::Integer:
+        return kInt8;
+    case DbType::Float:
+        return kFloat8;
+    case DbType::Date:
+        return kTimestamp;
+    case DbType::Text:
+        break;
+    }
+    return kText;
+}
+
+// A password written into the connect identifier itself stays secret too.
+QStringList passwordsIn(const QString& connectId)
+{
+    QStringList out;
+    if (connectId.contains(QLatin1String("://"))) {
+        const QString pw = QUrl(connectId).password();
+        if (!pw.isEmpty()) out << pw;
+        const qsizetype at = connectId.indexOf(u'@');
+        const qsizetype colon = connectId.indexOf(u':', connectId.indexOf(QLatin1String("://")) + 3);
+        if (at > 0 && colon > 0 && colon < at) out << connectId.mid(colon + 1, at - colon - 1);
+    }
+    const qsizetype key = connectId.indexOf(QLatin1String("password"), 0, Qt::CaseInsensitive);
+    if (key >= 0) {
+        qsizetype i = connectId.indexOf(u'=', key);
+        if (i >= 0) {
+            ++i;
+            while (i < connectId.size() && connectId[i].isSpace()) ++i;
+            qsizetype end = i;
+            if (end < connectId.size() && connectId[end] == u'\'') {
+                end = connectId.indexOf(u'\'', i + 1);
+                if (end < 0) end = connectId.size();
+                out << connectId.mid(i + 1, end - i - 1);
+            } else {
+                while (end < connectId.size() && !connectId[end].isSpace()) ++end;
+                out << connectId.mid(i, end - i);
+            }
+        }
+    }
+    return out;
+}
+
+class PgCursor : public DbCursor {
+public:
+    explicit PgCursor(PGresult* result) : result_(result), rows_(PQntuples(result)), columns_(PQnfields(result))
+    {
+        for (int c = 0; c < columns_; ++c) {
+            names_ << QString::fromUtf8(PQfname(result, c));
+            types_.push_back(PQftype(result, c));
+        }
+    }
+    ~PgCursor() override { PQclear(result_); }
+
+    int columnCount() const override { return columns_; }
+    QString columnName(int c) const override { return names_[c]; }
+    bool atEnd() const override { return row_ >= rows_; }
+    void next() override
+    {
+        if (row_ < rows_) ++row_;
+    }
+    bool isNull(int c) const override { return PQgetisnull(result_, row_, c); }
+    QByteArray raw(int c) const { return QByteArray(PQgetvalue(result_, row_, c), PQgetlength(result_, row_, c)); }
+    bool isDate(int c) const { return types_[c] == kTimestamp || types_[c] == kTimestampTz || types_[c] == kDate; }
+
+    qint64 asInteger(int c) const override
+    {
+        if (isNull(c)) return 0;
+        const QByteArray v = raw(c);
+        if (types_[c] == kBool) return v == "t" ? 1 : 0;
+        bool ok = false;
+        const qint64 i = v.toLongLong(&ok);
+        return ok ? i : qRound64(v.toDouble());
+    }
+    double asFloat(int c) const override
+    {
+        if (isNull(c)) return 0;
+        if (types_[c] == kBool) return raw(c) == "t" ? 1 : 0;
+        return raw(c).toDouble();
+    }
+    QString asText(int c) const override
+    {
+        if (isNull(c)) return {};
+        const QString v = QString::fromUtf8(raw(c));
+        if (isDate(c)) {
+            if (const auto d = sql_date_text::toDayDate(v)) return sql_date_text::displayText(*d);
+        }
+        return v;
+    }
+    DayDate asDate(int c) const override
+    {
+        if (isNull(c)) return 0;
+        const QString v = QString::fromUtf8(raw(c));
+        if (const auto d = sql_date_text::toDayDate(v)) return *d;
+        bool ok = false;
+        const double number = v.toDouble(&ok);  // a day count computed by the statement
+        return ok ? number : 0;
+    }
+
+private:
+    PGresult* result_;
+    int rows_;
+    int columns_;
+    int row_ = 0;
+    QStringList names_;
+    std::vector<Oid> types_;
+};
+
+struct ResultGuard {
+    PGresult* r;
+    ~ResultGuard() { PQclear(r); }
+};
+
+}  // namespace
+
+PostgresDriver::PostgresDriver(const QString& connectId, const QString& user, const QString& password)
+{
+    secrets_ = passwordsIn(connectId);
+    if (!password.isEmpty()) secrets_.prepend(password);
+    const QByteArray id = connectId.trimmed().toUtf8();
+    const QByteArray userBytes = user.toUtf8();
+    const QByteArray passwordBytes = password.toUtf8();
+    // Later entries win over what the connect identifier says; the timeout
+    // comes first so that the identifier may set its own.
+    std::vector<const char*> keys = {"connect_timeout", "dbname", "client_encoding"};
+    std::vector<const char*> values = {"4", id.constData(), "UTF8"};
+    if (!user.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(userBytes.constData());
+    }
+    if (!password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(passwordBytes.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const QString message = conn_ ? connectionMessage() : QStringLiteral("out of memory");
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DbError(QStringLiteral("Cannot connect to the server: %1").arg(message), {}, QStringLiteral("08001"));
+    }
+    try {
+        // Dates come back as 'YYYY-MM-DD HH:MM:SS'; warnings stay on the server.
+        run("SET DateStyle = ISO, YMD; SET client_min_messages = error");
+    } catch (const DbError&) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw;
+    }
+}
+
+PostgresDriver::~PostgresDriver() { PQfinish(conn_); }
+
+QString PostgresDriver::connectionMessage() const
+{
+    return db_driver::scrubbed(QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), secrets_);
+}
+
+void PostgresDriver::run(const char* sql, const QString& statementText)
+{
+    ResultGuard result{PQexec(conn_, sql)};
+    const ExecStatusType status = PQresultStatus(result.r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const char* state = result.r ? PQresultErrorField(result.r, PG_DIAG_SQLSTATE) : nullptr;
+        throw DbError(connectionMessage(), statementText.isEmpty() ? QString(sql) : statementText,
+                      state ? QString::fromLatin1(state) : QStringLiteral("08006"));
+    }
+}
+
+std::unique_ptr<DbCursor> PostgresDriver::execute(const QString& sql,
+                                                  const std::vector<DbStatement::Variable>& variables,
+                                                  qint64* rowsAffected)
+{
+    using sql_dialect::StatementKind;
+    if (rowsAffected) *rowsAffected = 0;
+    const StatementKind kind = sql_dialect::classify(sql);
+    if (kind == StatementKind::Commit) {
+        commit();
+        return nullptr;
+    }
+    if (kind == StatementKind::Rollback) {
+        rollback();
+        return nullptr;
+    }
+    const sql_dialect::Translation translation = sql_dialect::translate(sql, sql_dialect::Target::Postgres);
+    const int count = static_cast<int>(translation.bindNames.size());
+    std::vector<Oid> types;
+    std::vector<QByteArray> buffers;
+    std::vector<const char*> values;
+    for (const QString& name : translation.bindNames) {
+        const DbStatement::Variable& variable = db_driver::boundVariable(variables, name, sql);
+        const QVariant v = db_driver::bindValue(variable);
+        types.push_back(parameterType(variable.type));
+        if (v.isNull()) {
+            buffers.emplace_back();
+        } else if (v.typeId() == QMetaType::Double) {
+            buffers.push_back(QByteArray::number(v.toDouble(), 'g', 17));
+        } else {
+            buffers.push_back(v.toString().toUtf8());
+        }
+        values.push_back(v.isNull() ? nullptr : buffers.back().constData());
+    }
+    // buffers may have moved while growing: take the pointers again.
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i]) values[i] = buffers[i].constData();
+    }
+
+    if (kind == StatementKind::Ddl && inTransaction()) commit();  // DDL commits, as in Oracle
+    bool began = false;
+    bool savepoint = false;
+    if (inTransaction()) {
+        run("SAVEPOINT oracle_statement", sql);
+        savepoint = true;
+    } else if (kind == StatementKind::Change) {
+        run("BEGIN", sql);
+        began = true;
+    }
+
+    const QByteArray text = translation.text.toUtf8();
+    PGresult* result = PQexecParams(conn_, text.constData(), count, types.data(), values.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const QString message = result && *PQresultErrorMessage(result)
+                                    ? QString::fromUtf8(PQresultErrorMessage(result)).trimmed()
+                                    : connectionMessage();
+        const QString sqlState = state ? QString::fromLatin1(state) : QStringLiteral("08006");
+        PQclear(result);
+        // Oracle undoes the failed statement alone; the transaction goes on.
+        if (PQstatus(conn_) == CONNECTION_OK) {
+            if (began) PQclear(PQexec(conn_, "ROLLBACK"));
+            if (savepoint)
+                PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT oracle_statement; RELEASE SAVEPOINT oracle_statement"));
+        }
+        throw DbError(db_driver::scrubbed(message, secrets_), sql, sqlState);
+    }
+    if (savepoint) run("RELEASE SAVEPOINT oracle_statement", sql);
+    if (rowsAffected) *rowsAffected = QByteArray(PQcmdTuples(result)).toLongLong();
+    if (status == PGRES_TUPLES_OK) return std::make_unique<PgCursor>(result);
+    PQclear(result);
+    return nullptr;
+}
+
+void PostgresDriver::commit()
+{
+    if (inTransaction()) run("COMMIT");
+}
+
+void PostgresDriver::rollback()
+{
+    if (inTransaction()) run("ROLLBACK");
+}
+
+bool PostgresDriver::inTransaction() const
+{
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
+
+void PostgresDriver::executeScript(const QString& script)
+{
+    if (inTransaction()) commit();
+    const QByteArray text = QByteArray("BEGIN;\n") + script.toUtf8() + "\n;COMMIT;";
+    ResultGuard result{PQexec(conn_, text.constData())};
+    const ExecStatusType status = PQresultStatus(result.r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const char* state = result.r ? PQresultErrorField(result.r, PG_DIAG_SQLSTATE) : nullptr;
+        const QString message = connectionMessage();
+        if (PQstatus(conn_) == CONNECTION_OK && inTransaction()) PQclear(PQexec(conn_, "ROLLBACK"));
+        throw DbError(message, script, state ? QString::fromLatin1(state) : QStringLiteral("08006"));
+    }
+}
+
+bool PostgresDriver::tableExists(const QString& name)
+{
+    DbStatement::Variable v{QStringLiteral("NAME"), DbType::Text, name.toLower()};
+    qint64 affected = 0;
+    auto cursor = execute(QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables WHERE tablename = :NAME "
+                                         "AND schemaname = ANY (current_schemas(false))"),
+                          {v}, &affected);
+    return cursor && !cursor->atEnd();
+}
+
+void PostgresDriver::setApplicationName(const QString& name)
+{
+    // At most 63 bytes, cut at a character boundary.
+    QString cut = name;
+    while (cut.toUtf8().size() > 63) {
+        cut.chop(1);
+        if (!cut.isEmpty() && cut.back().isHighSurrogate()) cut.chop(1);
+    }
+    const QByteArray bytes = cut.toUtf8();
+    const char* values[] = {bytes.constData()};
+    const Oid types[] = {kText};
+    ResultGuard result{
+        PQexecParams(conn_, "SELECT set_config('application_name', $1, false)", 1, types, values, nullptr, nullptr, 0)};
+    if (PQresultStatus(result.r) != PGRES_TUPLES_OK) {
+        const char* state = result.r ? PQresultErrorField(result.r, PG_DIAG_SQLSTATE) : nullptr;
+        throw DbError(connectionMessage(), {}, state ? QString::fromLatin1(state) : QStringLiteral("08006"));
+    }
+}

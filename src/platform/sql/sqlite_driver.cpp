@@ -1,0 +1,347 @@
+#include "platform/sql/sqlite_driver.h"
+
+#include "platform/sql/db_error.h"
+#include "platform/sql/sql_date_text.h"
+#include "platform/sql/sql_dialect.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+// SQLSTATE-like codes for the failures callers tell apart.
+QString sqlStateOf(int extendedCode)
+{
+    switch (extendedCode) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return QStringLiteral("23505");
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return QStringLiteral("23502");
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return QStringLiteral("23503");
+    case SQLITE_CONSTRAINT_CHECK:
+        return QStringLiteral("23514");
+    default:
+        break;
+    }
+    switch (extendedCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("55P03");
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+        return QStringLiteral("08001");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("23000");
+    default:
+        return QStringLiteral("HY000");
+    }
+}
+
+QString fromUtf8(const unsigned char* text, int bytes)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
+}
+
+// UPPER and LOWER over all of Unicode (SQLite's own fold ASCII only).
+void foldCase(sqlite3_context* context, int, sqlite3_value** args, bool upper)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text = fromUtf8(sqlite3_value_text(args[0]), sqlite3_value_bytes(args[0]));
+    const QByteArray folded = (upper ? text.toUpper() : text.toLower()).toUtf8();
+    sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+void upperFunction(sqlite3_context* c, int n, sqlite3_value** a) { foldCase(c, n, a, true); }
+void lowerFunction(sqlite3_context* c, int n, sqlite3_value** a) { foldCase(c, n, a, false); }
+
+// TO_DATE(text, mask) for arguments the translator could not fold.
+void toDateFunction(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString value = fromUtf8(sqlite3_value_text(args[0]), sqlite3_value_bytes(args[0]));
+    const QString mask = fromUtf8(sqlite3_value_text(args[1]), sqlite3_value_bytes(args[1]));
+    const auto iso = sql_date_text::oracleToDate(value, mask);
+    if (!iso) {
+        sqlite3_result_error(context, "date does not match its format", -1);
+        return;
+    }
+    const QByteArray bytes = iso->toUtf8();
+    sqlite3_result_text(context, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+bool isDateDeclType(const char* declType)
+{
+    if (!declType) return false;
+    const QByteArray t = QByteArray(declType).toUpper();
+    return t.contains("DATE") || t.contains("TIME");
+}
+
+class SqliteCursor : public DbCursor {
+public:
+    struct Column {
+        QString name;
+        bool isDate = false;
+    };
+    std::vector<Column> columns;
+    std::vector<QVariant> cells;  // row after row
+    size_t rowCount = 0;
+    size_t row = 0;
+
+    int columnCount() const override { return static_cast<int>(columns.size()); }
+    QString columnName(int c) const override { return columns[c].name; }
+    bool atEnd() const override { return row >= rowCount; }
+    void next() override
+    {
+        if (row < rowCount) ++row;
+    }
+    const QVariant& cell(int c) const { return cells[row * columns.size() + c]; }
+    bool isNull(int c) const override { return cell(c).isNull(); }
+    qint64 asInteger(int c) const override
+    {
+        const QVariant& v = cell(c);
+        if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
+        if (v.typeId() == QMetaType::Double) return qRound64(v.toDouble());
+        bool ok = false;
+        const qint64 i = v.toString().trimmed().toLongLong(&ok);
+        return ok ? i : qRound64(v.toString().trimmed().toDouble());
+    }
+    double asFloat(int c) const override
+    {
+        const QVariant& v = cell(c);
+        return v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
+    }
+    QString asText(int c) const override
+    {
+        const QVariant& v = cell(c);
+        if (v.isNull()) return {};
+        if (columns[c].isDate && v.typeId() == QMetaType::QString) {
+            if (const auto d = sql_date_text::toDayDate(v.toString())) return sql_date_text::displayText(*d);
+        }
+        if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
+        return v.toString();
+    }
+    DayDate asDate(int c) const override
+    {
+        const QVariant& v = cell(c);
+        if (v.isNull()) return 0;
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) return v.toDouble();
+        return sql_date_text::toDayDate(v.toString()).value_or(0);
+    }
+};
+
+}  // namespace
+
+SqliteDriver::SqliteDriver(const QString& filePath)
+{
+    const QFileInfo info(filePath);
+    if (!info.exists() || !info.isFile())
+        throw DbError(QStringLiteral("Cannot open database \"%1\": the file does not exist").arg(filePath), {},
+                      QStringLiteral("08001"));
+    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(QStringLiteral("Cannot open database \"%1\": %2").arg(filePath, message), {},
+                      QStringLiteral("08001"));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db_, "upper", 1, flags, nullptr, upperFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "to_date", 2, flags, nullptr, toDateFunction, nullptr, nullptr, nullptr);
+    try {
+        run("PRAGMA case_sensitive_like = ON");
+        // Reading the catalogue fails at once when the file is not a database.
+        run("SELECT count(*) FROM sqlite_master");
+    } catch (const DbError& e) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(QStringLiteral("Cannot open database \"%1\": %2").arg(filePath, e.message()), {},
+                      QStringLiteral("08001"));
+    }
+}
+
+SqliteDriver::~SqliteDriver()
+{
+    if (db_) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+}
+
+void SqliteDriver::createDatabaseFile(const QString& filePath)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
+    QString message;
+    if (rc == SQLITE_OK) {
+        // Writing the header makes the file a real (empty) database at once.
+        if (sqlite3_exec(db, "PRAGMA user_version = 0; VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
+            message = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    }
+    sqlite3_close(db);
+    if (!message.isEmpty())
+        throw DbError(QStringLiteral("Cannot create database \"%1\": %2").arg(filePath, message), {},
+                      QStringLiteral("08001"));
+}
+
+void SqliteDriver::fail(int code, const QString& statementText) const
+{
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), statementText, sqlStateOf(code));
+}
+
+void SqliteDriver::run(const char* sql, const QString& statementText)
+{
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(sqlite3_extended_errcode(db_), statementText.isEmpty() ? QString(sql) : statementText);
+}
+
+std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::vector<DbStatement::Variable>& variables,
+                                                qint64* rowsAffected)
+{
+    using sql_dialect::StatementKind;
+    if (rowsAffected) *rowsAffected = 0;
+    const StatementKind kind = sql_dialect::classify(sql);
+    if (kind == StatementKind::Commit) {
+        commit();
+        return nullptr;
+    }
+    if (kind == StatementKind::Rollback) {
+        rollback();
+        return nullptr;
+    }
+    const sql_dialect::Translation translation = sql_dialect::translate(sql, sql_dialect::Target::Sqlite);
+    std::vector<QVariant> values;
+    for (const QString& name : translation.bindNames)
+        values.push_back(db_driver::bindValue(db_driver::boundVariable(variables, name, sql)));
+
+    if (kind == StatementKind::Ddl && inTransaction()) commit();  // DDL commits, as in Oracle
+
+    const QByteArray text = translation.text.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, &tail);
+    if (rc != SQLITE_OK) fail(sqlite3_extended_errcode(db_), sql);
+    if (!stmt) return nullptr;  // only blanks or comments
+    struct Finalizer {
+        sqlite3_stmt* s;
+        ~Finalizer() { sqlite3_finalize(s); }
+    } finalizer{stmt};
+
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        const int index = static_cast<int>(i) + 1;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, index);
+        } else if (v.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(stmt, index, v.toDouble());
+        } else {
+            const QByteArray bytes = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) fail(rc, sql);
+    }
+
+    // Oracle's transaction begins with the first statement that changes data.
+    const bool changes = kind == StatementKind::Change || (kind == StatementKind::Query && !sqlite3_stmt_readonly(stmt));
+    bool began = false;
+    if (changes && kind != StatementKind::Ddl && !inTransaction()) {
+        run("BEGIN", sql);
+        began = true;
+    }
+
+    const int columns = sqlite3_column_count(stmt);
+    std::unique_ptr<SqliteCursor> cursor;
+    if (columns > 0) {
+        cursor = std::make_unique<SqliteCursor>();
+        for (int c = 0; c < columns; ++c)
+            cursor->columns.push_back({QString::fromUtf8(sqlite3_column_name(stmt, c)),
+                                       isDateDeclType(sqlite3_column_decltype(stmt, c))});
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!cursor) continue;
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                cursor->cells.emplace_back(QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                cursor->cells.emplace_back(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_TEXT:
+                cursor->cells.emplace_back(fromUtf8(sqlite3_column_text(stmt, c), sqlite3_column_bytes(stmt, c)));
+                break;
+            case SQLITE_BLOB:
+                cursor->cells.emplace_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                                                      sqlite3_column_bytes(stmt, c)));
+                break;
+            default:
+                cursor->cells.emplace_back();
+                break;
+            }
+        }
+        ++cursor->rowCount;
+    }
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(db_);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        // The statement that opened the transaction failed: nothing else is in it.
+        if (began && inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw DbError(message, sql, sqlStateOf(code));
+    }
+    if (rowsAffected && !sqlite3_stmt_readonly(stmt)) *rowsAffected = sqlite3_changes64(db_);
+    return cursor;
+}
+
+void SqliteDriver::commit()
+{
+    if (inTransaction()) run("COMMIT");
+}
+
+void SqliteDriver::rollback()
+{
+    if (inTransaction()) run("ROLLBACK");
+}
+
+bool SqliteDriver::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+void SqliteDriver::executeScript(const QString& script)
+{
+    if (inTransaction()) commit();
+    run("BEGIN");
+    const QByteArray bytes = script.toUtf8();
+    char* error = nullptr;
+    if (sqlite3_exec(db_, bytes.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(db_);
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
+        sqlite3_free(error);
+        if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw DbError(message, script, sqlStateOf(code));
+    }
+    run("COMMIT");
+}
+
+bool SqliteDriver::tableExists(const QString& name)
+{
+    qint64 affected = 0;
+    DbStatement::Variable v{QStringLiteral("NAME"), DbType::Text, name};
+    auto cursor = execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND upper(name) = upper(:NAME)"),
+                          {v}, &affected);
+    return cursor && !cursor->atEnd();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The embedded server: an SQLite database file.  Never creates the file
+// (createDatabaseFile does, for the admin tool and tests); dates are stored as
+// 'YYYY-MM-DD HH:MM:SS' text; UPPER and LOWER fold all of Unicode; LIKE is
+// case-sensitive as in Oracle; a second connection to the same file waits up
+// to five seconds for a lock.
+
+#include "platform/sql/db_driver.h"
+
+struct sqlite3;
+
+class SqliteDriver : public DbDriver {
+public:
+    // Opens an existing database file; throws DbError (SQLSTATE 08001) when it
+    // is missing or not a database.
+    explicit SqliteDriver(const QString& filePath);
+    ~SqliteDriver() override;
+
+    // Creates an empty database file (the admin tool's and tests' job only).
+    static void createDatabaseFile(const QString& filePath);
+
+    DbServerKind kind() const override { return DbServerKind::Sqlite; }
+    std::unique_ptr<DbCursor> execute(const QString& sql, const std::vector<DbStatement::Variable>& variables,
+                                      qint64* rowsAffected) override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    void executeScript(const QString& script) override;
+    bool tableExists(const QString& name) override;
+    void setApplicationName(const QString&) override {}
+
+private:
+    void run(const char* sql, const QString& statementText = {});
+    [[noreturn]] void fail(int code, const QString& statementText) const;
+
+    sqlite3* db_ = nullptr;
+};

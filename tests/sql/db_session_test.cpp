@@ -1,0 +1,280 @@
+// Sessions on both servers: Oracle's transaction rules, errors, log-on
+// failures and calls from several threads.
+
+#include "platform/sql/db_error.h"
+#include "platform/sql/db_statement.h"
+#include "platform/sql/schema_setup.h"
+#include "support/test_database.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+class DbSessionTest : public BackendTest {
+protected:
+    void run(const QString& sql)
+    {
+        DbStatement s(&session);
+        s.setSql(sql);
+        s.execute();
+    }
+    qint64 count(const char* table) { return db->queryInteger(QStringLiteral("SELECT COUNT(*) FROM ") + table); }
+};
+
+TEST_P(DbSessionTest, TransactionBeginsWithTheFirstChange)
+{
+    EXPECT_FALSE(session.inTransaction());
+    run("SELECT COUNT(*) FROM KESTRUNS");
+    EXPECT_FALSE(session.inTransaction());
+    run("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (0, 1, 0)");
+    EXPECT_TRUE(session.inTransaction());
+    EXPECT_EQ(count("SRV"), 0);  // another session does not see it yet
+    run("SELECT MAIN FROM SRV");
+    EXPECT_TRUE(session.inTransaction());
+    session.commit();
+    EXPECT_FALSE(session.inTransaction());
+    EXPECT_EQ(count("SRV"), 1);
+
+    run("UPDATE SRV SET RO = 1");
+    EXPECT_TRUE(session.inTransaction());
+    session.rollback();
+    EXPECT_FALSE(session.inTransaction());
+    EXPECT_EQ(db->queryInteger("SELECT RO FROM SRV"), 0);
+
+    // Log-off rolls back what is pending.
+    run("DELETE FROM SRV");
+    session.logOff();
+    EXPECT_FALSE(session.inTransaction());
+    EXPECT_EQ(count("SRV"), 1);
+}
+
+TEST_P(DbSessionTest, FailedStatementIsUndoneAloneAndReportsUniqueViolation)
+{
+    run("INSERT INTO KESTRUN_RES (ID_RES, NAME_RES) VALUES (1, 'A')");
+    session.commit();
+    run("INSERT INTO KESTRUN_RES (ID_RES, NAME_RES) VALUES (2, 'B')");
+    try {
+        run("INSERT INTO KESTRUN_RES (ID_RES, NAME_RES) VALUES (1, 'again')");
+        FAIL() << "duplicate key accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.sqlState().toStdString() << " " << e.message().toStdString();
+        EXPECT_TRUE(e.statementText().contains("again"));
+    }
+    // The earlier change of the transaction survives the failed statement.
+    EXPECT_TRUE(session.inTransaction());
+    run("INSERT INTO KESTRUN_RES (ID_RES, NAME_RES) VALUES (3, 'C')");
+    session.commit();
+    EXPECT_EQ(count("KESTRUN_RES"), 3);
+
+    // A failing first change leaves no transaction open.
+    EXPECT_THROW(run("INSERT INTO KESTRUN_RES (ID_RES, NAME_RES) VALUES (3, 'dup')"), DbError);
+    EXPECT_FALSE(session.inTransaction());
+    EXPECT_THROW(run("SELECT * FROM NO_SUCH_TABLE"), DbError);
+}
+
+TEST_P(DbSessionTest, SchemaIsDetectedAndCreatedOnce)
+{
+    EXPECT_TRUE(schemaExists(session));
+    EXPECT_THROW(createSchema(session), DbError);
+    EXPECT_EQ(db->queryInteger("SELECT COUNT(*) FROM DUAL"), 1);
+    TestDatabase empty(GetParam(), false, false);
+    DbSession other;
+    empty.logOn(other);
+    EXPECT_FALSE(schemaExists(other));
+    createSchema(other);
+    EXPECT_TRUE(schemaExists(other));
+    EXPECT_FALSE(other.inTransaction());
+}
+
+TEST_P(DbSessionTest, ThreadsShareOneSessionSafely)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                try {
+                    DbStatement insert(&session);
+                    insert.setSql("INSERT INTO KESTRUN_RES (ID_RES, NAME_RES) VALUES (:id, :name)");
+                    insert.declareVariable("id", DbType::Integer);
+                    insert.declareVariable("name", DbType::Text);
+                    insert.setInteger("id", t * 1000 + i);
+                    insert.setText("name", QString::number(t));
+                    insert.execute();
+                    DbStatement read(&session);
+                    read.setSql("SELECT COUNT(*) CNT FROM KESTRUN_RES WHERE NAME_RES = :n");
+                    read.declareVariable("n", DbType::Text);
+                    read.setText("n", QString::number(t));
+                    read.open();
+                    if (read.fieldAsInteger("CNT") != i + 1) ++failures;
+                } catch (const DbError&) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    session.commit();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(count("KESTRUN_RES"), kThreads * kRounds);
+}
+
+TEST_P(DbSessionTest, TwoSessionsOnOneDatabaseWaitForEachOther)
+{
+    DbSession second;
+    db->logOn(second);
+    run("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (0, 0, 0)");
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        session.commit();
+    });
+    DbStatement s(&second);
+    s.setSql("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (1, 1, 1)");
+    EXPECT_NO_THROW(s.execute());
+    EXPECT_NO_THROW(second.commit());
+    committer.join();
+    EXPECT_EQ(count("SRV"), 2);
+}
+
+TEST_P(DbSessionTest, ApplicationLabelIsAccepted)
+{
+    session.setModule(QString::fromUtf8("Ведомость отключений"), "10.0.0.5");
+    session.setClientInfo(QString(100, u'7'));
+    run("SELECT 1 FROM dual");
+    EXPECT_FALSE(session.inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DbSessionTest, ::testing::ValuesIn(allBackends()), backendParamName);
+
+TEST(DbSessionLogon, ConnectIdentifierChoosesTheServer)
+{
+    EXPECT_EQ(DbSession::kindOf("SERVER_OIK"), DbServerKind::Sqlite);
+    EXPECT_EQ(DbSession::kindOf("data/register.sqlite"), DbServerKind::Sqlite);
+    EXPECT_EQ(DbSession::kindOf("host=db1 port=5432 dbname=oik"), DbServerKind::Postgres);
+    EXPECT_EQ(DbSession::kindOf("postgresql://db1/oik"), DbServerKind::Postgres);
+    EXPECT_EQ(DbSession::kindOf("Postgres://db1/oik"), DbServerKind::Postgres);
+    EXPECT_EQ(DbSession::kindOf("  "), DbServerKind::None);
+    EXPECT_EQ(DbSession::sqliteFilePath("SERVER_OIK", "/srv/app"), QString("/srv/app/SERVER_OIK.db"));
+    EXPECT_EQ(DbSession::sqliteFilePath("data/x.sqlite", "/srv/app"), QString("/srv/app/data/x.sqlite"));
+    EXPECT_EQ(DbSession::sqliteFilePath("/var/oik/main", "/srv/app"), QString("/var/oik/main.db"));
+    EXPECT_EQ(DbSession::sqliteFilePath("host=x", "/srv/app"), QString());
+}
+
+TEST(DbSessionLogon, MissingSqliteFileFailsAndIsNotCreated)
+{
+    QTemporaryDir dir;
+    DbSession session;
+    session.setBaseFolder(dir.path());
+    session.setLogon("SERVER_OIK", "USER_OIK", "secret");
+    try {
+        session.logOn();
+        FAIL() << "logged on to a missing file";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlState(), QString("08001"));
+    }
+    EXPECT_FALSE(session.isLoggedOn());
+    EXPECT_FALSE(QFile::exists(dir.filePath("SERVER_OIK.db")));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    // A file that is not a database fails the same way.
+    QFile junk(dir.filePath("junk.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    session.setDatabase("junk");
+    EXPECT_THROW(session.logOn(), DbError);
+    EXPECT_FALSE(session.isLoggedOn());
+}
+
+TEST(DbSessionLogon, ClosedPostgresPortFailsQuicklyWithoutThePassword)
+{
+    // A port nobody listens on: take a free one and release it.
+    quint16 port = 0;
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port = ntohs(address.sin_port);
+        close(fd);
+    }
+    const QString password = "Sup3r-Secret_pw";
+    DbSession session;
+    session.setLogon(QStringLiteral("host=127.0.0.1 port=%1 dbname=oik").arg(port), "USER_OIK", password);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        session.logOn();
+        FAIL() << "logged on to a closed port";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.message().contains(password));
+        EXPECT_FALSE(e.statementText().contains(password));
+        EXPECT_EQ(e.sqlState(), QString("08001"));
+    }
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_FALSE(session.isLoggedOn());
+}
+
+TEST(DbSessionLogon, WrongPostgresPasswordNeverShowsIt)
+{
+    OUTAGE_SKIP_UNLESS_AVAILABLE(Backend::Postgres);
+    // Trust authentication ignores passwords: a missing database still makes
+    // the server refuse, with the password in the logon values and in the
+    // connect identifier.
+    const QString password = "pw-Never-Show-1";
+    DbSession session;
+    session.setLogon(TestDatabase::withDatabaseName(TestDatabase::clusterConnectId(), "no_such_db") +
+                         " password=" + password + "x",
+                     TestDatabase::clusterUser(), password);
+    try {
+        session.logOn();
+        FAIL() << "logged on to a missing database";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.message().contains(password)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("no_such_db")) << e.message().toStdString();
+    }
+}
+
+TEST(DbSessionLogon, StatementsNeedALoggedOnSession)
+{
+    DbSession session;
+    DbStatement s(&session);
+    s.setSql("SELECT 1 FROM dual");
+    EXPECT_THROW(s.execute(), DbError);
+    EXPECT_FALSE(session.inTransaction());
+    EXPECT_NO_THROW(session.logOff());
+}
+
+TEST(DbSessionLogon, AfterLogonCallbackReceivesTheSession)
+{
+    TestDatabase db;
+    DbSession session;
+    int calls = 0;
+    session.setAfterLogon([&](DbSession& s) {
+        ++calls;
+        DbStatement st(&s);
+        st.setSql("SELECT COUNT(*) CNT FROM DUAL");
+        st.open();
+        EXPECT_EQ(st.fieldAsInteger("CNT"), 1);
+    });
+    db.logOn(session);
+    session.logOn();  // already logged on: nothing happens
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
