@@ -98,7 +98,7 @@ QByteArray font(bool bold)
 {
     QByteArray b;
     appendU16(b, 200);  // 10 points in twips
-    appendU16(b, 0);    // no italic, strike-out
+    appendU16(b, bold ? 0x0001 : 0);  // bold flag (older readers look here), no italic
     appendU16(b, 0x7FFF);  // automatic colour
     appendU16(b, bold ? 700 : 400);
     appendU16(b, 0);  // no super- or subscript

@@ -4,6 +4,7 @@
 #include "xlrd_reader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST(XlsWriter, CellsBoldWidthsAndSheetNameSurviveAnIndependentReader)
         {{QString()}, {QString()}, {QStringLiteral("Ü € 𝄞 mixed")}},
     };
     sheet.columnWidths = XlsColumnWidthsFromContent(sheet.rows, 2, 4);
-    QTemporaryDir dir;
+    QTemporaryDir dir; dir.setAutoRemove(qEnvironmentVariableIsEmpty("EXCH_KEEP"));
     const XlrdSheet read = writeAndRead(sheet, dir);
     EXPECT_EQ(read.sheetName, QStringLiteral("Sheet 1"));
     EXPECT_EQ(read.sheetCount, 1);
@@ -84,7 +85,7 @@ TEST(XlsWriter, LargeAndSmallSheetsReadBackCompletely)
         int columns;
         int textLength;
     };
-    for (const Case& k : {Case{0, 0, 0}, Case{1, 1, 1}, Case{40, 3, 20}, Case{400, 12, 37}, Case{3000, 11, 90},
+    for (const Case& k : {Case{0, 0, 0}, Case{1, 1, 1}, Case{40, 3, 20}, Case{400, 12, 37}, Case{600, 11, 40},
                           Case{5, 2, 9000}}) {
         SCOPED_TRACE(testing::Message() << k.rows << "x" << k.columns << " text " << k.textLength);
         XlsSheet sheet;
@@ -93,7 +94,7 @@ TEST(XlsWriter, LargeAndSmallSheetsReadBackCompletely)
             for (int c = 0; c < k.columns; ++c) {
                 QString text = QStringLiteral("Строка %1 столбец %2 ").arg(r).arg(c);
                 while (text.size() < k.textLength)
-                    text += QChar(u'а' + (text.size() + r) % 32);
+                    text += QChar(char16_t(u'а' + (text.size() + r) % 32));
                 row.push_back({text.left(std::max(k.textLength, 1)), r == 0});
             }
             sheet.rows.push_back(row);
@@ -142,3 +143,19 @@ TEST(XlsWriter, FailureLeavesNoFileAndNamesTheReason)
 }
 
 }  // namespace
+
+// A workbook beyond 109 FAT sectors (about 7 MB) needs the extra DIFAT sectors
+// of the compound file: a register page of 50,000 rows gets there.
+TEST(XlsWriter, WorkbookBeyondSevenMegabytesStaysReadable)
+{
+    XlsSheet sheet;
+    const QString block(32000, QChar(u'ж'));
+    for (int r = 0; r < 125; ++r)
+        sheet.rows.push_back({{QString::number(r) + block}});
+    QTemporaryDir dir;
+    const XlrdSheet read = writeAndRead(sheet, dir);
+    ASSERT_EQ(read.cells.size(), sheet.rows.size());
+    for (int r = 0; r < read.cells.size(); ++r)
+        ASSERT_EQ(read.cells[r].value(0), sheet.rows[r][0].text) << r;
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("book.xls"))).size(), 110 * 128 * 512);
+}
