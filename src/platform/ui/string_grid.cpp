@@ -350,8 +350,13 @@ void StringGrid::updateSelectionRange()
 
 int StringGrid::topRow() const
 {
-    const int visual = verticalHeader()->visualIndexAt(0);
-    return visual < 0 ? 1 : visual + 1;
+    const QHeaderView* rows = verticalHeader();
+    int visual = rows->visualIndexAt(0);
+    if (visual < 0) return 1;
+    // Scrolled to the end, the view aligns the last row with its bottom edge
+    // and the row at the top may be cut: the first whole row counts.
+    if (rows->sectionViewportPosition(rows->logicalIndex(visual)) < 0 && visual + 1 < rows->count()) ++visual;
+    return visual + 1;
 }
 
 void StringGrid::setTopRow(int row)
@@ -366,9 +371,10 @@ void StringGrid::setTopRow(int row)
 int StringGrid::visibleRowCount() const
 {
     const int available = viewport()->height();
-    int used = 0;
+    const int top = topRow();
+    int used = top < rowCount() ? std::max(0, verticalHeader()->sectionViewportPosition(top - 1)) : 0;
     int count = 0;
-    for (int r = topRow(); r < rowCount(); ++r) {
+    for (int r = top; r < rowCount(); ++r) {
         used += rowHeight(r);
         if (used > available) break;
         ++count;
