@@ -1,0 +1,14 @@
+#include "access/command_line_login.h"
+
+#include "platform/next_token.h"
+
+CommandLineLogin SplitCommandLineLogin(const QString& parameter)
+{
+    CommandLineLogin login;
+    int position = 1;
+    login.user = NextToken(parameter, QLatin1Char('/'), position);
+    const QString rest = position != 0 ? NextToken(parameter, QLatin1Char('/'), position) : QString();
+    int restPosition = 1;
+    login.password = NextToken(rest, QLatin1Char('@'), restPosition);
+    return login;
+}

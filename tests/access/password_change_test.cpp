@@ -1,0 +1,175 @@
+// The password change dialog on both servers: loading the own row, field
+// limits, the mismatch message, saving through the routed execution.
+
+#include "access/forms/password_change_form.h"
+#include "access/login_fixture.h"
+#include "support/scripted_dialogs.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class PasswordChangeTest : public LoginFixture {
+protected:
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        addUser(5, QStringLiteral("ivanov"), QStringLiteral("old"), std::nullopt, QStringLiteral("Иванов И.И."));
+        ::session().UserTabNum = 5;
+        startBase();
+    }
+
+    // The dialog as the main window shows it, already filled by its activation.
+    std::unique_ptr<TFormChang> openForm()
+    {
+        auto form = std::make_unique<TFormChang>(base.get());
+        form->show();
+        return form;
+    }
+
+    // Types as a user would: each key goes through the field's limit.
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->clear();
+        for (const QChar ch : text) {
+            QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+};
+
+TEST_P(PasswordChangeTest, ShowsTheOwnRowWithoutThePassword)
+{
+    auto form = openForm();
+    EXPECT_EQ(form->E_ALLNAME->text(), QStringLiteral("Иванов И.И."));
+    EXPECT_FALSE(form->E_ALLNAME->isEnabled());
+    EXPECT_EQ(form->E_NAME->text(), QStringLiteral("ivanov"));
+    EXPECT_TRUE(form->E_PWD->text().isEmpty());
+    EXPECT_TRUE(form->E_PWD2->text().isEmpty());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Изменение пароля"));
+}
+
+TEST_P(PasswordChangeTest, SavesNameAndPassword)
+{
+    struct Case {
+        const char* what;
+        QString name, password;
+    };
+    const Case cases[] = {
+        {"new password", QStringLiteral("ivanov"), QStringLiteral("секрет")},
+        {"both fields empty: the password becomes empty", QStringLiteral("ivanov"), QString()},
+        {"name only: the empty password is written too", QStringLiteral("Иванов"), QString()},
+    };
+    for (const Case& c : cases) {
+        db->exec(QStringLiteral("UPDATE QVL_USER_PSW SET NAME = 'ivanov', PWD = 'old' WHERE TABNUM = 5"));
+        ScriptedDialogs dialogs;
+        auto form = openForm();
+        type(form->E_NAME, c.name);
+        type(form->E_PWD, c.password);
+        type(form->E_PWD2, c.password);
+        form->BitBtn1->click();
+        EXPECT_FALSE(form->isVisible()) << c.what;
+        EXPECT_EQ(form->result(), QDialog::Accepted) << c.what;
+        EXPECT_EQ(userText(5, QStringLiteral("NAME")), c.name) << c.what;
+        if (c.password.isEmpty())
+            EXPECT_TRUE(userColumnIsNull(5, QStringLiteral("PWD"))) << c.what;
+        else
+            EXPECT_EQ(userText(5, QStringLiteral("PWD")), c.password) << c.what;
+    }
+}
+
+TEST_P(PasswordChangeTest, DifferentPasswordsAreNotSaved)
+{
+    ScriptedDialogs dialogs;
+    dialogs->expectMessage(kApplicationTitle, QStringLiteral("Пароль Введен Неверно!"), MessageButton::Ok);
+    auto form = openForm();
+    type(form->E_NAME, QStringLiteral("petrov"));
+    type(form->E_PWD, QStringLiteral("abc"));
+    type(form->E_PWD2, QStringLiteral("ABC"));
+    form->BitBtn1->click();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->E_PWD->text().isEmpty());
+    EXPECT_TRUE(form->E_PWD2->text().isEmpty());
+    EXPECT_EQ(userText(5, QStringLiteral("NAME")), QStringLiteral("ivanov"));
+    EXPECT_EQ(userText(5, QStringLiteral("PWD")), QStringLiteral("old"));
+}
+
+TEST_P(PasswordChangeTest, ElevenCharactersCannotBeTyped)
+{
+    auto form = openForm();
+    for (QLineEdit* edit : {form->E_NAME, form->E_PWD, form->E_PWD2}) {
+        type(edit, QStringLiteral("абвгдежзийк"));
+        EXPECT_EQ(edit->text(), QStringLiteral("абвгдежзий")) << edit->objectName().toStdString();
+    }
+}
+
+TEST_P(PasswordChangeTest, LongerStoredValuesAreShownWhole)
+{
+    db->exec(QStringLiteral("UPDATE QVL_USER_PSW SET NAME = 'a_very_long_login', "
+                            "ALLNAME = 'Константинопольский К.К.' WHERE TABNUM = 5"));
+    auto form = openForm();
+    EXPECT_EQ(form->E_NAME->text(), QStringLiteral("a_very_long_login"));
+    EXPECT_EQ(form->E_ALLNAME->text(), QStringLiteral("Константинопольский К.К."));
+}
+
+TEST_P(PasswordChangeTest, EveryActivationReloadsAndEmptiesThePasswords)
+{
+    auto form = openForm();
+    form->E_PWD->setText(QStringLiteral("typed"));
+    form->E_PWD2->setText(QStringLiteral("typed"));
+    db->exec(QStringLiteral("UPDATE QVL_USER_PSW SET NAME = 'renamed' WHERE TABNUM = 5"));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form.get(), &activate);
+    EXPECT_TRUE(form->E_PWD->text().isEmpty());
+    EXPECT_TRUE(form->E_PWD2->text().isEmpty());
+    EXPECT_EQ(form->E_NAME->text(), QStringLiteral("renamed"));
+}
+
+TEST_P(PasswordChangeTest, DeletedRowShowsEmptyFieldsAndSavesNothing)
+{
+    db->exec(QStringLiteral("DELETE FROM QVL_USER_PSW WHERE TABNUM = 5"));
+    addUser(6, QStringLiteral("other"), QStringLiteral("pw"));
+    ScriptedDialogs dialogs;
+    auto form = openForm();
+    EXPECT_TRUE(form->E_ALLNAME->text().isEmpty());
+    EXPECT_TRUE(form->E_NAME->text().isEmpty());
+    type(form->E_NAME, QStringLiteral("x"));
+    form->BitBtn1->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(userText(5, QStringLiteral("NAME")), QStringLiteral("<no row>"));
+    EXPECT_EQ(userText(6, QStringLiteral("NAME")), QStringLiteral("other"));
+    EXPECT_EQ(userText(6, QStringLiteral("PWD")), QStringLiteral("pw"));
+}
+
+TEST_P(PasswordChangeTest, ReadOnlyServerSkipsTheUpdateAndCloses)
+{
+    setServerRow(0, 0, 2);  // RO 2: the server may only be read
+    startBase();
+    ASSERT_FALSE(base->MainWritable.load());
+    ScriptedDialogs dialogs;
+    auto form = openForm();
+    EXPECT_EQ(form->E_NAME->text(), QStringLiteral("ivanov"));
+    type(form->E_PWD, QStringLiteral("new"));
+    type(form->E_PWD2, QStringLiteral("new"));
+    form->BitBtn1->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(userText(5, QStringLiteral("PWD")), QStringLiteral("old"));
+}
+
+TEST_P(PasswordChangeTest, ExitButtonClosesWithoutSaving)
+{
+    auto form = openForm();
+    type(form->E_PWD, QStringLiteral("new"));
+    type(form->E_PWD2, QStringLiteral("new"));
+    form->BitBtn2->click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(userText(5, QStringLiteral("PWD")), QStringLiteral("old"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PasswordChangeTest, ::testing::ValuesIn(allBackends()), backendParamName);
+
+}  // namespace
