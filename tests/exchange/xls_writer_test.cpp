@@ -1,6 +1,7 @@
 // The .xls writer checked by reading its files back with xlrd.
 
 #include "exchange/xls_writer.h"
+#include "qt_printers.h"
 #include "xlrd_reader.h"
 
 #include <QFile>

@@ -1,0 +1,16 @@
+#pragma once
+// Readable failure output for Qt strings in this folder's tests.
+
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '[' << list.join(QStringLiteral("|")).toStdString() << ']';
+}
