@@ -6,9 +6,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <atomic>
+#include <libpq-fe.h>
 #include <stdexcept>
 
 const char* backendName(Backend backend) { return backend == Backend::Sqlite ? "Sqlite" : "Postgres"; }
@@ -57,13 +59,100 @@ QString uniqueName()
         .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
 }
 
-// A logged-on session to the cluster's maintenance database.
-std::unique_ptr<DbSession> adminSession(bool reserve)
+// A connection to the cluster's maintenance database, straight through libpq:
+// creating and dropping databases is all it does.
+struct ClusterConnection {
+    PGconn* conn = nullptr;
+    explicit ClusterConnection(bool reserve)
+    {
+        const QByteArray id = TestDatabase::clusterConnectId(reserve).toUtf8();
+        const QByteArray user = TestDatabase::clusterUser().toUtf8();
+        const char* keys[] = {"connect_timeout", "dbname", "user", nullptr};
+        const char* values[] = {"4", id.constData(), user.isEmpty() ? nullptr : user.constData(), nullptr};
+        conn = PQconnectdbParams(keys, values, 1);
+    }
+    ~ClusterConnection() { PQfinish(conn); }
+    bool ok() const { return conn && PQstatus(conn) == CONNECTION_OK; }
+    QString error() const { return QString::fromUtf8(PQerrorMessage(conn)).trimmed(); }
+};
+
+bool run(ClusterConnection& cluster, const QString& sql)
 {
-    auto session = std::make_unique<DbSession>();
-    session->setLogon(TestDatabase::clusterConnectId(reserve), TestDatabase::clusterUser(), {});
-    session->logOn();
-    return session;
+    PGresult* result = PQexec(cluster.conn, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    return ok;
+}
+
+QString createDatabaseSql(const QString& name, const QString& templateName)
+{
+    // Copied file by file: much quicker than the default strategy, and the
+    // test clusters run without fsync anyway.
+    return QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' "
+                          "LC_CTYPE 'C.UTF-8' STRATEGY FILE_COPY")
+        .arg(name, templateName);
+}
+
+// A database with the register's tables that every test database on the
+// cluster is copied from.  Built under a private name and renamed when
+// complete, so that a concurrent test process never copies a half-built one;
+// its name carries a hash of the schema script.
+QString schemaTemplate(ClusterConnection& cluster, bool reserve)
+{
+    const QString name = QStringLiteral("outage_template_%1")
+                             .arg(qHash(schemaScript(QStringLiteral("postgresql"))) & 0xffffffffu, 8, 16,
+                                  QLatin1Char('0'));
+    PGresult* found = PQexec(cluster.conn, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'")
+                                               .arg(name)
+                                               .toUtf8()
+                                               .constData());
+    const bool exists = PQntuples(found) > 0;
+    PQclear(found);
+    if (exists) return name;
+
+    const QString building = uniqueName();
+    if (!run(cluster, createDatabaseSql(building, QStringLiteral("template0"))))
+        throw DbError(cluster.error(), {}, PQstatus(cluster.conn) == CONNECTION_OK ? QString() : QStringLiteral("08001"));
+    {
+        DbSession session;
+        session.setLogon(TestDatabase::withDatabaseName(TestDatabase::clusterConnectId(reserve), building),
+                         TestDatabase::clusterUser(), {});
+        session.logOn();
+        createSchema(session);
+    }
+    if (!run(cluster, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name)))
+        run(cluster, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));  // another process won
+    return name;
+}
+
+void createClusterDatabase(bool reserve, const QString& name, bool withSchema)
+{
+    ClusterConnection cluster(reserve);
+    if (!cluster.ok()) throw DbError(cluster.error(), {}, QStringLiteral("08001"));
+    const QString templateName = withSchema ? schemaTemplate(cluster, reserve) : QStringLiteral("template0");
+    if (!run(cluster, createDatabaseSql(name, templateName))) throw DbError(cluster.error());
+}
+
+// Sends the DROP and goes: the server finishes it on its own, so a test does
+// not wait for the files to be removed.
+void dropClusterDatabase(bool reserve, const QString& name)
+{
+    ClusterConnection cluster(reserve);
+    if (!cluster.ok()) return;  // the cluster is down (a fail-over test stopped it)
+    const QByteArray sql = QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name).toUtf8();
+    if (PQsendQuery(cluster.conn, sql.constData())) PQflush(cluster.conn);
+}
+
+// SQLite files live in memory-backed storage where there is some: commits
+// there cost no disk flush.
+std::unique_ptr<QTemporaryDir> temporaryFolder()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    if (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()) {
+        auto dir = std::make_unique<QTemporaryDir>(shm + QStringLiteral("/outage-test-XXXXXX"));
+        if (dir->isValid()) return dir;
+    }
+    return std::make_unique<QTemporaryDir>();
 }
 
 }  // namespace
@@ -71,7 +160,7 @@ std::unique_ptr<DbSession> adminSession(bool reserve)
 TestDatabase::TestDatabase(Backend backend, bool reserve, bool withSchema) : backend_(backend), reserve_(reserve)
 {
     if (backend == Backend::Sqlite) {
-        dir_ = std::make_unique<QTemporaryDir>();
+        dir_ = temporaryFolder();
         if (!dir_->isValid()) throw std::runtime_error("cannot create a temporary folder");
         connectId_ = dir_->filePath(reserve ? QStringLiteral("reserve.db") : QStringLiteral("main.db"));
         user_ = QStringLiteral("USER_OIK");
@@ -80,8 +169,9 @@ TestDatabase::TestDatabase(Backend backend, bool reserve, bool withSchema) : bac
         if (!postgresAvailable(reserve)) throw std::runtime_error("no PostgreSQL cluster configured");
         databaseName_ = uniqueName();
         user_ = clusterUser();
-        createPostgresDatabase(*adminSession(reserve), databaseName_);
+        createClusterDatabase(reserve, databaseName_, withSchema);
         connectId_ = withDatabaseName(clusterConnectId(reserve), databaseName_);
+        return;
     }
     if (withSchema) createSchema(execSession());
 }
@@ -89,13 +179,7 @@ TestDatabase::TestDatabase(Backend backend, bool reserve, bool withSchema) : bac
 TestDatabase::~TestDatabase()
 {
     execSession_.reset();
-    if (backend_ == Backend::Postgres) {
-        try {
-            dropPostgresDatabase(*adminSession(reserve_), databaseName_);
-        } catch (const DbError&) {
-            // The cluster is down (a fail-over test stopped it): it is thrown away anyway.
-        }
-    }
+    if (backend_ == Backend::Postgres) dropClusterDatabase(reserve_, databaseName_);
 }
 
 QString TestDatabase::folder() const { return dir_ ? dir_->path() : QString(); }

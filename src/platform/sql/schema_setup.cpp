@@ -3,11 +3,9 @@
 #include "platform/sql/db_driver.h"
 #include "platform/sql/db_error.h"
 #include "platform/sql/db_session.h"
-#include "platform/sql/db_statement.h"
 #include "platform/sql/sqlite_driver.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 // Resources of a static library must be registered by hand.
 static void registerSchemaResources() { Q_INIT_RESOURCE(schema); }
@@ -36,31 +34,3 @@ void createSchema(DbSession& session)
 }
 
 void createSqliteDatabase(const QString& filePath) { SqliteDriver::createDatabaseFile(filePath); }
-
-namespace {
-
-void requirePlainName(const QString& name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!plain.match(name).hasMatch()) throw DbError(QStringLiteral("Invalid database name \"%1\"").arg(name));
-}
-
-}  // namespace
-
-void createPostgresDatabase(DbSession& adminSession, const QString& name)
-{
-    requirePlainName(name);
-    DbStatement statement(&adminSession);
-    statement.setSql(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                                    "LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'")
-                         .arg(name));
-    statement.execute();
-}
-
-void dropPostgresDatabase(DbSession& adminSession, const QString& name)
-{
-    requirePlainName(name);
-    DbStatement statement(&adminSession);
-    statement.setSql(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-    statement.execute();
-}

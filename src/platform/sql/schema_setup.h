@@ -21,9 +21,3 @@ QString schemaScript(const QString& serverName);
 // Creates an empty SQLite database file.  Throws DbError.
 void createSqliteDatabase(const QString& filePath);
 
-// CREATE DATABASE name on the PostgreSQL cluster the session is logged on to,
-// in UTF8 with the C.UTF-8 locale so that UPPER and LOWER fold Cyrillic.
-// name must be a plain identifier (letters, digits, '_').  Throws DbError.
-void createPostgresDatabase(DbSession& adminSession, const QString& name);
-// DROP DATABASE IF EXISTS name WITH (FORCE).  Throws DbError.
-void dropPostgresDatabase(DbSession& adminSession, const QString& name);
