@@ -31,10 +31,7 @@ struct Split {
     std::int64_t msOfDay = 0;
 };
 
-bool inRange(DayDate value)
-{
-    return std::isfinite(value) && value > kFirstDay - 1.0 && value < kLastDay;
-}
+bool inRange(DayDate value) { return std::isfinite(value) && value > kFirstDay - 1.0 && value < kLastDay; }
 
 Split split(DayDate value)
 {

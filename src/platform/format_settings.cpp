@@ -85,8 +85,8 @@ std::optional<double> parseFloatText(const QString& text)
     // keeps out "inf", "nan" and hexadecimal forms.
     for (QChar c : normalized) {
         const char ch = c.toLatin1();
-        const bool allowed = (ch >= '0' && ch <= '9') || ch == ',' || ch == '.' || ch == '+' || ch == '-' ||
-                             ch == 'e' || ch == 'E';
+        const bool allowed =
+            (ch >= '0' && ch <= '9') || ch == ',' || ch == '.' || ch == '+' || ch == '-' || ch == 'e' || ch == 'E';
         if (!allowed) return std::nullopt;
     }
     normalized.replace(QLatin1Char(','), QLatin1Char('.'));

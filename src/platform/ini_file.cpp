@@ -113,10 +113,7 @@ std::optional<int> wholeInteger(const QString& text)
     return value;
 }
 
-bool hasLineBreak(const QString& text)
-{
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
+bool hasLineBreak(const QString& text) { return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')); }
 
 bool fail(QString* errorText, const QString& message)
 {

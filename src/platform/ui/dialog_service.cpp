@@ -26,11 +26,16 @@ const ButtonText kButtons[] = {
 QMessageBox::Icon qtIcon(MessageIcon icon)
 {
     switch (icon) {
-        case MessageIcon::Warning: return QMessageBox::Warning;
-        case MessageIcon::Error: return QMessageBox::Critical;
-        case MessageIcon::Information: return QMessageBox::Information;
-        case MessageIcon::Question: return QMessageBox::Question;
-        case MessageIcon::None: break;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        case MessageIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -77,8 +82,7 @@ public:
         return dialog.textValue();
     }
 
-    QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
-                         const QString& filter) override
+    QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override
     {
         return QFileDialog::getOpenFileName(parent, caption, folder, filter);
     }

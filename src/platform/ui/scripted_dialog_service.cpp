@@ -7,9 +7,12 @@ namespace {
 bool matches(const QString& actual, const QString& wanted, ScriptedDialogService::Match match)
 {
     switch (match) {
-        case ScriptedDialogService::Match::Exact: return actual == wanted;
-        case ScriptedDialogService::Match::Contains: return actual.contains(wanted);
-        case ScriptedDialogService::Match::Any: return true;
+        case ScriptedDialogService::Match::Exact:
+            return actual == wanted;
+        case ScriptedDialogService::Match::Contains:
+            return actual.contains(wanted);
+        case ScriptedDialogService::Match::Any:
+            return true;
     }
     return false;
 }
@@ -33,11 +36,16 @@ QString describe(const ScriptedDialogService::Expectation& expectation)
 QString buttonName(MessageButton button)
 {
     switch (button) {
-        case MessageButton::Ok: return QStringLiteral("Ok");
-        case MessageButton::Cancel: return QStringLiteral("Cancel");
-        case MessageButton::Yes: return QStringLiteral("Yes");
-        case MessageButton::No: return QStringLiteral("No");
-        case MessageButton::NoButton: break;
+        case MessageButton::Ok:
+            return QStringLiteral("Ok");
+        case MessageButton::Cancel:
+            return QStringLiteral("Cancel");
+        case MessageButton::Yes:
+            return QStringLiteral("Yes");
+        case MessageButton::No:
+            return QStringLiteral("No");
+        case MessageButton::NoButton:
+            break;
     }
     return QStringLiteral("NoButton");
 }
@@ -47,24 +55,50 @@ QString buttonName(MessageButton button)
 QString promptKindName(PromptKind kind)
 {
     switch (kind) {
-        case PromptKind::Message: return QStringLiteral("message");
-        case PromptKind::Input: return QStringLiteral("input");
-        case PromptKind::OpenFile: return QStringLiteral("open file");
-        case PromptKind::SaveFile: return QStringLiteral("save file");
-        case PromptKind::Print: return QStringLiteral("print");
-        case PromptKind::Modal: return QStringLiteral("modal form");
+        case PromptKind::Message:
+            return QStringLiteral("message");
+        case PromptKind::Input:
+            return QStringLiteral("input");
+        case PromptKind::OpenFile:
+            return QStringLiteral("open file");
+        case PromptKind::SaveFile:
+            return QStringLiteral("save file");
+        case PromptKind::Print:
+            return QStringLiteral("print");
+        case PromptKind::Modal:
+            return QStringLiteral("modal form");
     }
     return {};
 }
 
 void ScriptedDialogService::expect(Expectation expectation) { expected_.push_back(std::move(expectation)); }
 
-void ScriptedDialogService::expectMessage(const QString& caption, const QString& text, MessageButton answer)
+namespace {
+
+ScriptedDialogService::Expectation expectation(PromptKind kind, const QString& caption, const QString& text,
+                                               ScriptedDialogService::Match textMatch)
 {
-    Expectation e;
-    e.kind = PromptKind::Message;
+    ScriptedDialogService::Expectation e;
+    e.kind = kind;
     e.caption = caption;
     e.text = text;
+    e.textMatch = textMatch;
+    return e;
+}
+
+// File and print dialogs are told apart by their kind alone.
+ScriptedDialogService::Expectation anyDialogOf(PromptKind kind)
+{
+    auto e = expectation(kind, {}, {}, ScriptedDialogService::Match::Any);
+    e.captionMatch = ScriptedDialogService::Match::Any;
+    return e;
+}
+
+}  // namespace
+
+void ScriptedDialogService::expectMessage(const QString& caption, const QString& text, MessageButton answer)
+{
+    auto e = expectation(PromptKind::Message, caption, text, Match::Exact);
     e.button = answer;
     expect(std::move(e));
 }
@@ -72,63 +106,44 @@ void ScriptedDialogService::expectMessage(const QString& caption, const QString&
 void ScriptedDialogService::expectMessageContaining(const QString& caption, const QString& fragment,
                                                     MessageButton answer)
 {
-    Expectation e;
-    e.kind = PromptKind::Message;
-    e.caption = caption;
-    e.text = fragment;
-    e.textMatch = Match::Contains;
+    auto e = expectation(PromptKind::Message, caption, fragment, Match::Contains);
     e.button = answer;
     expect(std::move(e));
 }
 
 void ScriptedDialogService::expectInput(const QString& caption, const QString& prompt, std::optional<QString> answer)
 {
-    Expectation e;
-    e.kind = PromptKind::Input;
-    e.caption = caption;
-    e.text = prompt;
+    auto e = expectation(PromptKind::Input, caption, prompt, Match::Exact);
     e.inputAnswer = std::move(answer);
     expect(std::move(e));
 }
 
 void ScriptedDialogService::expectOpenFile(const QString& path)
 {
-    Expectation e;
-    e.kind = PromptKind::OpenFile;
-    e.captionMatch = Match::Any;
-    e.textMatch = Match::Any;
+    auto e = anyDialogOf(PromptKind::OpenFile);
     e.path = path;
     expect(std::move(e));
 }
 
 void ScriptedDialogService::expectSaveFile(const QString& path)
 {
-    Expectation e;
-    e.kind = PromptKind::SaveFile;
-    e.captionMatch = Match::Any;
-    e.textMatch = Match::Any;
+    auto e = anyDialogOf(PromptKind::SaveFile);
     e.path = path;
     expect(std::move(e));
 }
 
 void ScriptedDialogService::expectPrint(bool accept, std::function<void(QPrinter&)> preparePrinter)
 {
-    Expectation e;
-    e.kind = PromptKind::Print;
-    e.captionMatch = Match::Any;
-    e.textMatch = Match::Any;
+    auto e = anyDialogOf(PromptKind::Print);
     e.printAccepted = accept;
     e.preparePrinter = std::move(preparePrinter);
     expect(std::move(e));
 }
 
-void ScriptedDialogService::expectModal(const QString& formObjectNameOrClassName,
-                                        std::function<int(QDialog&)> callback)
+void ScriptedDialogService::expectModal(const QString& formObjectNameOrClassName, std::function<int(QDialog&)> callback)
 {
-    Expectation e;
-    e.kind = PromptKind::Modal;
+    auto e = expectation(PromptKind::Modal, {}, formObjectNameOrClassName, Match::Exact);
     e.captionMatch = Match::Any;
-    e.text = formObjectNameOrClassName;
     e.modal = std::move(callback);
     expect(std::move(e));
 }
@@ -147,10 +162,10 @@ std::optional<ScriptedDialogService::Expectation> ScriptedDialogService::take(Di
         failures_ << QStringLiteral("Unexpected %1 (nothing more was expected)").arg(describe(prompt));
     } else {
         const Expectation& next = expected_.front();
-        const bool textMatches = prompt.kind == PromptKind::Modal
-                                     ? matches(prompt.text, next.text, next.textMatch) ||
-                                           matches(prompt.initial, next.text, next.textMatch)
-                                     : matches(prompt.text, next.text, next.textMatch);
+        const bool textMatches =
+            prompt.kind == PromptKind::Modal
+                ? matches(prompt.text, next.text, next.textMatch) || matches(prompt.initial, next.text, next.textMatch)
+                : matches(prompt.text, next.text, next.textMatch);
         if (next.kind == prompt.kind && matches(prompt.caption, next.caption, next.captionMatch) && textMatches) {
             taken = std::move(expected_.front());
             expected_.pop_front();
