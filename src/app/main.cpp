@@ -1,8 +1,10 @@
 // Program entry of the outage register.
+#include "app/forms/application_startup.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    return RunApplication(app);
 }

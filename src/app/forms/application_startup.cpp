@@ -1,0 +1,64 @@
+#include "app/forms/application_startup.h"
+
+#include "app/forms/about_box.h"
+#include "app/forms/tool_icons.h"
+#include "app/session_state.h"
+#include "db/forms/database_ui.h"
+#include "db/oracle_base.h"
+#include "platform/host_info.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace {
+
+// The dialogs that live from start-up to exit, created hidden after the main
+// window in this order: the date, time, entry, interval, structure, group
+// membership, about and fault-distance dialogs.  Parts of the program that
+// are not built yet add theirs here.
+struct ApplicationDialogs {
+    std::unique_ptr<TAboutBox> AboutBox;
+
+    void create(TMainForm& mainForm)
+    {
+        AboutBox = std::make_unique<TAboutBox>(&mainForm);
+        mainForm.AboutBox = AboutBox.get();
+    }
+};
+
+}  // namespace
+
+int RunApplication(QApplication& app, MainFormEnvironment environment)
+{
+    QApplication::setApplicationDisplayName(kApplicationTitle);
+    QApplication::setWindowIcon(toolIcon(ToolIcon::Program));
+    // The main window's close ends the program even while the notice is up.
+    app.setQuitOnLastWindowClosed(false);
+
+    // The database module comes before any window and goes after all of them.
+    // Its creation takes the current directory as the start folder; the
+    // sessions start once the module can show what it must (user refusal,
+    // notice window).
+    bool endRequested = false;
+    TFOracleBase base(currentDirectory(), false);
+    TFOracleBase::SetDefault(&base);
+    InstallDatabaseUi(base, [&endRequested] {
+        endRequested = true;
+        RequestProgramEnd();
+    });
+    base.OnCreateProc();
+
+    int exitCode = 0;
+    {
+        TMainForm mainForm(base, std::move(environment));
+        QObject::connect(&mainForm, &TMainForm::closed, &app, &QCoreApplication::quit);
+        if (mainForm.FormCreate() && !endRequested) {
+            ApplicationDialogs dialogs;
+            dialogs.create(mainForm);
+            mainForm.showMaximized();
+            exitCode = QApplication::exec();
+        }
+    }
+    TFOracleBase::SetDefault(nullptr);
+    return exitCode;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The program's start-up and exit: application title, the database module
+// before any window, the main window (whose creation runs the login), the
+// dialogs, the event loop, and at the end the windows before the module.
+
+#include "app/forms/main_form.h"
+
+class QApplication;
+
+// Runs the program; returns the exit code of the event loop.
+int RunApplication(QApplication& app, MainFormEnvironment environment = {});

@@ -1,0 +1,519 @@
+#include "app/forms/main_form.h"
+
+#include "access/access_levels.h"
+#include "access/forms/note_login.h"
+#include "access/forms/password_change_form.h"
+#include "app/forms/about_box.h"
+#include "app/forms/tool_icons.h"
+#include "app/help_document.h"
+#include "app/page_controls.h"
+#include "app/session_state.h"
+#include "app/startup_values.h"
+#include "db/oracle_base.h"
+#include "platform/format_settings.h"
+#include "platform/host_info.h"
+#include "platform/ui/dialog_service.h"
+#include "register/forms/register_pages.h"
+#include "register/forms/structure_combo.h"
+#include "register/structure_list.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kToolAreaHeight = 61;
+constexpr int kSelectionPanelWidth = 532;
+constexpr int kLowerStripHeight = 29;
+constexpr int kComboVisibleItems = 20;
+
+const QString kShortDateFormat = QStringLiteral("dd.MM.yyyy");  // "DD.MM.YYYY"
+
+void SetBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QFrame* MakePanel(const QString& name, QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    return panel;
+}
+
+QComboBox* MakeStructureCombo(const QString& name, const QString& hint, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setToolTip(hint);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(kComboVisibleItems);
+    return box;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TFOracleBase& base, MainFormEnvironment environment, QWidget* parent)
+    : QMainWindow(parent), base_(base), environment_(std::move(environment))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Ведомость отключений в сетях  ОАО \"") + kCompanyName + QLatin1Char('"'));
+    setWindowIcon(toolIcon(ToolIcon::Program));
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+
+    buildMenus();
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolArea();
+    layout->addWidget(ToolArea);
+    PageControl1 = new RegisterPages(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(PageControl1, 1);
+    setCentralWidget(central);
+
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
+    connect(PageControl1, &RegisterPages::gridDoubleClicked, this, &TMainForm::SpeedButton3_1Click);
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+void TMainForm::buildMenus()
+{
+    auto action = [this](QMenu* menu, const QString& name, const QString& text, auto slot) {
+        QAction* item = menu->addAction(text);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, slot);
+        return item;
+    };
+    auto menu = [this](const QString& name, const QString& text) {
+        QMenu* item = menuBar()->addMenu(text);
+        item->setObjectName(name);
+        item->menuAction()->setObjectName(name + QStringLiteral("Action"));
+        return item;
+    };
+
+    N1 = menu(QStringLiteral("N1"), QStringLiteral("&Файл"));
+    N7 = action(N1, QStringLiteral("N7"), QStringLiteral("&Прочитать таблицу"), &TMainForm::N7Click);
+    N3 = action(N1, QStringLiteral("N3"), QStringLiteral("&Сохранить в Excel"), &TMainForm::SpeedButton2_6Click);
+    N1->addSeparator();
+    N2 = action(N1, QStringLiteral("N2"), QStringLiteral("&Выход"), &TMainForm::N2Click);
+
+    N4 = menu(QStringLiteral("N4"), QStringLiteral("&Редактор"));
+    N5 = action(N4, QStringLiteral("N5"), QStringLiteral("&Изменить"), &TMainForm::SpeedButton3_1Click);
+    N6 = action(N4, QStringLiteral("N6"), QStringLiteral("&Добавить"), &TMainForm::SpeedButton3_2Click);
+    N8 = action(N4, QStringLiteral("N8"), QStringLiteral("&Удалить"), &TMainForm::SpeedButton3_3Click);
+
+    N10 = menu(QStringLiteral("N10"), QStringLiteral("&Настройки"));
+    N11 = N10->addAction(QStringLiteral("&Сортировать ведомость"));
+    N11->setObjectName(QStringLiteral("N11"));
+    N11->setEnabled(false);  // designed disabled and hidden
+    N11->setVisible(false);
+    N13 = action(N10, QStringLiteral("N13"), QStringLiteral("Структура &компании"), &TMainForm::SpeedButton4_1Click);
+    miChangePsw =
+        action(N10, QStringLiteral("miChangePsw"), QStringLiteral("Изменить пароль"), &TMainForm::miChangePswClick);
+
+    N14 = menu(QStringLiteral("N14"), QStringLiteral("&?"));
+    N12 = action(N14, QStringLiteral("N12"), QStringLiteral("&Помощь"), &TMainForm::N12Click);
+    N9 = action(N14, QStringLiteral("N9"), QStringLiteral("&О программе"), &TMainForm::N9Click);
+}
+
+QToolButton* TMainForm::makeSpeedButton(const QString& name, const QString& hint, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);  // flat
+    button->setIconSize(QSize(20, 20));
+    button->setFixedHeight(26);
+    return button;
+}
+
+void TMainForm::buildToolArea()
+{
+    ToolArea = MakePanel(QStringLiteral("ToolArea"), this);
+    ToolArea->setFixedHeight(kToolAreaHeight);
+    auto* layout = new QHBoxLayout(ToolArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildSelectionPanel());
+    layout->addWidget(buildIdentityPanel(), 1);
+}
+
+QFrame* TMainForm::buildSelectionPanel()
+{
+    Panel2 = MakePanel(QStringLiteral("Panel2"), ToolArea);
+    Panel2->setFixedWidth(kSelectionPanelWidth);
+    Panel2->setFrameShape(QFrame::Panel);
+    Panel2->setFrameShadow(QFrame::Raised);
+    SetBackground(Panel2, QColor(0, 191, 191));
+
+    ComboBox1_1 = MakeStructureCombo(QStringLiteral("ComboBox1_1"), QStringLiteral("Выбор группы РЭС"), Panel2);
+    ComboBox1_2 = MakeStructureCombo(QStringLiteral("ComboBox1_2"), QStringLiteral("Выбор РЭС"), Panel2);
+    connect(ComboBox1_1, &QComboBox::activated, this, &TMainForm::ComboBox1_1Change);
+
+    SpeedButton2_1 = makeSpeedButton(QStringLiteral("SpeedButton2_1"), QStringLiteral("Выбор интервала времени"), Panel2);
+    SpeedButton2_1->setIcon(toolIcon(ToolIcon::Interval));
+    SpeedButton2_1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton2_1->setText(IntervalButtonCaption(QDate::currentDate().year()));
+    connect(SpeedButton2_1, &QToolButton::clicked, this, &TMainForm::SpeedButton2_1Click);
+
+    SpeedButton2_3 = makeSpeedButton(QStringLiteral("SpeedButton2_3"),
+                                     QStringLiteral("Факты отключений в заданном интервале времени"), Panel2);
+    SpeedButton2_3->setIcon(toolIcon(ToolIcon::FactsInInterval));
+    SpeedButton2_4 = makeSpeedButton(QStringLiteral("SpeedButton2_4"),
+                                     QStringLiteral("Невключенные линии в заданном интервале времени"), Panel2);
+    SpeedButton2_4->setIcon(toolIcon(ToolIcon::NotOnInInterval));
+    SpeedButton2_7 =
+        makeSpeedButton(QStringLiteral("SpeedButton2_7"), QStringLiteral("Невключенные линии на данный момент"), Panel2);
+    SpeedButton2_7->setIcon(toolIcon(ToolIcon::NotOnNow));
+    ModeButtons = new QButtonGroup(this);
+    ModeButtons->setExclusive(true);
+    for (QToolButton* button : {SpeedButton2_3, SpeedButton2_4, SpeedButton2_7}) {
+        button->setCheckable(true);
+        ModeButtons->addButton(button);
+    }
+    SpeedButton2_3->setChecked(true);
+
+    auto* upper = new QHBoxLayout;
+    upper->setContentsMargins(3, 2, 3, 0);
+    upper->setSpacing(3);
+    upper->addWidget(ComboBox1_1, 3);
+    upper->addWidget(ComboBox1_2, 2);
+    upper->addWidget(SpeedButton2_1);
+    upper->addWidget(SpeedButton2_3);
+    upper->addWidget(SpeedButton2_4);
+    upper->addWidget(SpeedButton2_7);
+
+    Panel2_1 = MakePanel(QStringLiteral("Panel2_1"), Panel2);
+    Panel2_1->setFixedHeight(kLowerStripHeight);
+    Panel2_1->setFrameShape(QFrame::NoFrame);
+    SetBackground(Panel2_1, QColor(255, 188, 155));
+    Edit1 = new QLineEdit(Panel2_1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setToolTip(QStringLiteral("Ввести наименование подстанции или ВЛ (несколько символов)"));
+    SpeedButton2_2 = makeSpeedButton(QStringLiteral("SpeedButton2_2"), QStringLiteral("Выборка по подстанциям или ВЛ"),
+                                     Panel2_1);
+    SpeedButton2_2->setText(QStringLiteral("Выборка ПС или ВЛ"));
+    SpeedButton2_2->setIcon(toolIcon(ToolIcon::NameSelection));
+    SpeedButton2_2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton2_5 = makeSpeedButton(QStringLiteral("SpeedButton2_5"), QStringLiteral("Выборка общая"), Panel2_1);
+    SpeedButton2_5->setIcon(toolIcon(ToolIcon::GeneralSelection));
+    SpeedButton2_6 = makeSpeedButton(QStringLiteral("SpeedButton2_6"), QStringLiteral("Сохранить в Excel"), Panel2_1);
+    SpeedButton2_6->setIcon(toolIcon(ToolIcon::ExcelExport));
+    SpeedButton1 = makeSpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("Печать"), Panel2_1);
+    SpeedButton1->setIcon(toolIcon(ToolIcon::Print));
+    connect(SpeedButton2_2, &QToolButton::clicked, this, &TMainForm::SpeedButton2_2Click);
+    connect(SpeedButton2_5, &QToolButton::clicked, this, &TMainForm::SpeedButton2_5Click);
+    connect(SpeedButton2_6, &QToolButton::clicked, this, &TMainForm::SpeedButton2_6Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
+
+    auto* lower = new QHBoxLayout(Panel2_1);
+    lower->setContentsMargins(3, 1, 3, 1);
+    lower->setSpacing(3);
+    lower->addWidget(Edit1, 1);
+    lower->addWidget(SpeedButton2_2);
+    lower->addWidget(SpeedButton2_5);
+    lower->addWidget(SpeedButton2_6);
+    lower->addWidget(SpeedButton1);
+
+    auto* layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addLayout(upper, 1);
+    layout->addWidget(Panel2_1);
+    return Panel2;
+}
+
+QFrame* TMainForm::buildIdentityPanel()
+{
+    Panel3 = MakePanel(QStringLiteral("Panel3"), ToolArea);
+    Panel3->setFrameShape(QFrame::Panel);
+    Panel3->setFrameShadow(QFrame::Sunken);
+
+    lbIdent = new QLabel(Panel3);
+    lbIdent->setObjectName(QStringLiteral("lbIdent"));
+    lbIdent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette identPalette = lbIdent->palette();
+    identPalette.setColor(QPalette::WindowText, QColor(0, 128, 128));  // teal
+    lbIdent->setPalette(identPalette);
+    QFont identFont = lbIdent->font();
+    identFont.setBold(true);
+    lbIdent->setFont(identFont);
+
+    Panel4 = MakePanel(QStringLiteral("Panel4"), Panel3);
+    Panel4->setFixedHeight(kLowerStripHeight);
+
+    Panel7 = MakePanel(QStringLiteral("Panel7"), Panel4);
+    SetBackground(Panel7, QColor(128, 128, 192));
+    SpeedButton5 = makeSpeedButton(QStringLiteral("SpeedButton5"), QStringLiteral("Расстояние до места повреждения"), Panel7);
+    SpeedButton5->setIcon(toolIcon(ToolIcon::FaultDistance));
+    connect(SpeedButton5, &QToolButton::clicked, this, &TMainForm::SpeedButton5Click);
+    auto* panel7Layout = new QHBoxLayout(Panel7);
+    panel7Layout->setContentsMargins(2, 0, 2, 0);
+    panel7Layout->addWidget(SpeedButton5);
+    Panel7->hide();  // designed hidden; the page change shows it
+
+    Panel6 = MakePanel(QStringLiteral("Panel6"), Panel4);
+    SetBackground(Panel6, QColor(206, 206, 255));
+    SpeedButton2 = makeSpeedButton(QStringLiteral("SpeedButton2"), QStringLiteral("Работа с отключениями по почте"), Panel6);
+    SpeedButton2->setIcon(toolIcon(ToolIcon::MailImport));
+    SpeedButton3_1 = makeSpeedButton(QStringLiteral("SpeedButton3_1"), QStringLiteral("Изменить запись"), Panel6);
+    SpeedButton3_1->setIcon(toolIcon(ToolIcon::EditRecord));
+    SpeedButton3_2 = makeSpeedButton(QStringLiteral("SpeedButton3_2"), QStringLiteral("Добавить запись"), Panel6);
+    SpeedButton3_2->setIcon(toolIcon(ToolIcon::AddRecord));
+    SpeedButton3_3 = makeSpeedButton(QStringLiteral("SpeedButton3_3"), QStringLiteral("Удалить запись"), Panel6);
+    SpeedButton3_3->setIcon(toolIcon(ToolIcon::DeleteRecord));
+    connect(SpeedButton2, &QToolButton::clicked, this, &TMainForm::SpeedButton2Click);
+    connect(SpeedButton3_1, &QToolButton::clicked, this, &TMainForm::SpeedButton3_1Click);
+    connect(SpeedButton3_2, &QToolButton::clicked, this, &TMainForm::SpeedButton3_2Click);
+    connect(SpeedButton3_3, &QToolButton::clicked, this, &TMainForm::SpeedButton3_3Click);
+    auto* panel6Layout = new QHBoxLayout(Panel6);
+    panel6Layout->setContentsMargins(2, 0, 2, 0);
+    panel6Layout->setSpacing(2);
+    for (QToolButton* button : {SpeedButton2, SpeedButton3_1, SpeedButton3_2, SpeedButton3_3})
+        panel6Layout->addWidget(button);
+
+    Panel5 = MakePanel(QStringLiteral("Panel5"), Panel4);
+    SpeedButton4_1 = makeSpeedButton(QStringLiteral("SpeedButton4_1"), QStringLiteral("Подготовка новой структуры"), Panel5);
+    SpeedButton4_1->setIcon(toolIcon(ToolIcon::Structure));
+    connect(SpeedButton4_1, &QToolButton::clicked, this, &TMainForm::SpeedButton4_1Click);
+    auto* panel5Layout = new QHBoxLayout(Panel5);
+    panel5Layout->setContentsMargins(2, 0, 2, 0);
+    panel5Layout->addWidget(SpeedButton4_1);
+    panel5Layout->addStretch();
+
+    auto* strip = new QHBoxLayout(Panel4);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
+    strip->addWidget(Panel7);
+    strip->addWidget(Panel6);
+    strip->addWidget(Panel5, 1);
+
+    auto* layout = new QVBoxLayout(Panel3);
+    layout->setContentsMargins(4, 1, 6, 1);
+    layout->setSpacing(0);
+    layout->addWidget(lbIdent, 1);
+    layout->addWidget(Panel4);
+    return Panel3;
+}
+
+QDate TMainForm::today() const
+{
+    return environment_.today ? environment_.today() : QDate::currentDate();
+}
+
+bool TMainForm::FormCreate()
+{
+    SessionState& state = session();
+    state.ComputerName = computerName().left(31);
+
+    {
+        TNoteLogin login(base_);
+        login.UseCommandLine = true;
+        if (environment_.commandLine) login.setCommandLine(*environment_.commandLine);
+        if (environment_.hostAddress) login.setHostAddressSource(environment_.hostAddress);
+        if (!environment_.programExeName.isEmpty()) login.setProgramExeName(environment_.programExeName);
+        login.ShowModal();
+        if (login.ProgramEndRequested()) return false;
+    }
+
+    base_.RecheckServers();
+    state.IntervalStart = 0;
+    state.IntervalEnd = 0;
+
+    state.SavedDateFormat = setShortDateFormat(kShortDateFormat);
+    dateFormatSaved_ = true;
+
+    SetSelectionDate(state, today());
+    state.StartYear = state.SelYear;
+    SpeedButton2_1->setText(IntervalButtonCaption(state.StartYear));
+    state.WorkFolder = currentDirectory();
+
+    PageControl1->SetUpRegisterGrids();
+    state.SpeciesTitles = DesignedSpeciesTitles();
+
+    StructureList = LoadStructureList(&base_);
+    FillGroupList(ComboBox1_1, StructureList);
+    FillResList(ComboBox1_2, StructureList, ComboBox1_1->count() > 1 ? ComboBox1_1->itemText(1) : QString());
+
+    SetSelectionDate(state, today());
+    SetDefaultInterval(state);
+
+    lbIdent->setText(IdentityText(state.UserAllName, state.AccessGroupName));
+    ApplyAccessLevel(state.AccessLevel);
+
+    // The first page: changing to it runs the page change, being on it does not.
+    if (PageControl1->currentIndex() != 0)
+        PageControl1->setCurrentIndex(0);
+    else
+        PageControl1Change();
+    return true;
+}
+
+void TMainForm::FormDestroy()
+{
+    if (dateFormatSaved_) {
+        setShortDateFormat(session().SavedDateFormat);
+        dateFormatSaved_ = false;
+    }
+    StructureList.clear();
+}
+
+void TMainForm::ApplyAccessLevel(int accessLevel)
+{
+    const AccessLayout layout = AccessLayoutFor(accessLevel);
+    Panel5->setVisible(layout.panel5);
+    N13->setVisible(layout.structureMenu);
+    Panel6->setVisible(layout.panel6);
+    N4->menuAction()->setVisible(layout.editorMenu);
+}
+
+SelectionMode TMainForm::CurrentMode() const
+{
+    if (SpeedButton2_4->isChecked()) return SelectionMode::NotOnInInterval;
+    if (SpeedButton2_7->isChecked()) return SelectionMode::NotOnNow;
+    return SelectionMode::InInterval;
+}
+
+SelectionInputs TMainForm::CurrentSelectionInputs() const
+{
+    const SessionState& state = session();
+    SelectionInputs inputs;
+    inputs.species = PageControl1->currentIndex();
+    inputs.intervalStart = state.IntervalStart;
+    inputs.intervalEnd = state.IntervalEnd;
+    inputs.intervalCaption = SpeedButton2_1->text();
+    inputs.mode = CurrentMode();
+    inputs.groupText = ComboBox1_1->currentText();
+    inputs.resText = ComboBox1_2->currentText();
+    inputs.nameText = Edit1->text();
+    inputs.nameFilterOn = NameFilterOn;
+    return inputs;
+}
+
+void TMainForm::runSelection()
+{
+    PageControl1->SelectRegister(CurrentSelectionInputs(), &base_);
+}
+
+void TMainForm::N7Click()
+{
+    PageControl1->SavedRow = 0;
+    PageControl1->SavedTopRow = 0;
+    runSelection();
+}
+
+void TMainForm::SpeedButton2_5Click()
+{
+    N7Click();
+}
+
+void TMainForm::SpeedButton2_2Click()
+{
+    // The name text acts only through this button; the remembered position stays.
+    NameFilterOn = true;
+    struct ClearFlag {
+        bool& flag;
+        ~ClearFlag() { flag = false; }
+    } clear{NameFilterOn};
+    runSelection();
+}
+
+void TMainForm::PageControl1Change()
+{
+    const int species = PageControl1->currentIndex();
+    const PageControls controls = PageControlsFor(species, session().AccessLevel);
+    Panel7->setVisible(controls.faultDistancePanel);
+    PageControl1->setCurrentGrid(species);
+    if (controls.clearGroupList) SelectEmptyEntry(ComboBox1_1);
+    if (controls.clearResList) SelectEmptyEntry(ComboBox1_2);
+    if (controls.groupListEnabled) ComboBox1_1->setEnabled(*controls.groupListEnabled);
+    ComboBox1_2->setEnabled(controls.resListEnabled);
+    PageControl1->RememberGridPosition();
+}
+
+void TMainForm::ComboBox1_1Change(int index)
+{
+    FillResList(ComboBox1_2, StructureList, ComboBox1_1->itemText(index));
+}
+
+void TMainForm::N2Click()
+{
+    close();
+}
+
+void TMainForm::N9Click()
+{
+    if (AboutBox) {
+        dialogs().showModal(*AboutBox);
+        return;
+    }
+    TAboutBox box(this);
+    dialogs().showModal(box);
+}
+
+void TMainForm::N12Click()
+{
+    const QString path = FindHelpDocument({session().StartFolder, QCoreApplication::applicationDirPath()});
+    if (path.isEmpty()) {
+        dialogs().message(this, QStringLiteral("Предупреждение"),
+                          QStringLiteral("Файл справки ") + kHelpFileName +
+                              QStringLiteral(" не найден ни в рабочей папке, ни в папке программы."),
+                          MessageIcon::Warning, MessageButton::Ok);
+        return;
+    }
+    const bool opened = environment_.openDocument ? environment_.openDocument(path)
+                                                  : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!opened) {
+        dialogs().message(this, QStringLiteral("Предупреждение"),
+                          QStringLiteral("Не удалось открыть файл справки ") + path + QLatin1Char('.'),
+                          MessageIcon::Warning, MessageButton::Ok);
+    }
+}
+
+void TMainForm::miChangePswClick()
+{
+    if (session().UserTabNum == 0) return;
+    TFormChang form(&base_, this);
+    dialogs().showModal(form);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) emit closed();
+}
+
+// The commands below belong to the editing, exchange and structure parts of
+// the program; they are connected here and filled in by those parts.
+void TMainForm::SpeedButton2_1Click() {}
+void TMainForm::SpeedButton2_6Click() {}
+void TMainForm::SpeedButton1Click() {}
+void TMainForm::SpeedButton5Click() {}
+void TMainForm::SpeedButton2Click() {}
+void TMainForm::SpeedButton3_1Click() {}
+void TMainForm::SpeedButton3_2Click() {}
+void TMainForm::SpeedButton3_3Click() {}
+void TMainForm::SpeedButton4_1Click() {}

@@ -1,0 +1,25 @@
+#pragma once
+// The glyphs of the main window's tool buttons and the program icon, drawn
+// in code so that they look the same on every desktop.
+
+#include <QIcon>
+
+enum class ToolIcon {
+    Program,
+    Interval,           // SpeedButton2_1
+    FactsInInterval,    // SpeedButton2_3
+    NotOnInInterval,    // SpeedButton2_4
+    NotOnNow,           // SpeedButton2_7
+    NameSelection,      // SpeedButton2_2
+    GeneralSelection,   // SpeedButton2_5
+    ExcelExport,        // SpeedButton2_6
+    Print,              // SpeedButton1
+    FaultDistance,      // SpeedButton5
+    MailImport,         // SpeedButton2
+    EditRecord,         // SpeedButton3_1
+    AddRecord,          // SpeedButton3_2
+    DeleteRecord,       // SpeedButton3_3
+    Structure,          // SpeedButton4_1
+};
+
+QIcon toolIcon(ToolIcon icon);

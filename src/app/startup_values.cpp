@@ -1,0 +1,33 @@
+#include "app/startup_values.h"
+
+#include "register/species.h"
+
+QString IntervalButtonCaption(int year)
+{
+    return QStringLiteral("С начала ") + QString::number(year) + QStringLiteral(" года");
+}
+
+void SetSelectionDate(SessionState& state, const QDate& today)
+{
+    state.SelYear = static_cast<std::uint16_t>(today.year());
+    state.SelMonth = static_cast<std::uint16_t>(today.month());
+    state.SelDay = static_cast<std::uint16_t>(today.day());
+}
+
+void SetDefaultInterval(SessionState& state)
+{
+    state.IntervalStart = day_date::fromParts(state.SelYear, 1, 1);
+    state.IntervalEnd = day_date::fromParts(state.SelYear, 12, 31);
+}
+
+QString IdentityText(const QString& userAllName, const QString& accessGroupName)
+{
+    return userAllName + QStringLiteral(":  ") + accessGroupName;
+}
+
+QStringList DesignedSpeciesTitles()
+{
+    QStringList titles;
+    for (int species = 0; species < kSpeciesCount; ++species) titles.append(PageTitle(species));
+    return titles;
+}
