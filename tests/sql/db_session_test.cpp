@@ -147,12 +147,19 @@ TEST_P(DbSessionTest, TwoSessionsOnOneDatabaseWaitForEachOther)
     EXPECT_EQ(count("SRV"), 2);
 }
 
-TEST_P(DbSessionTest, ApplicationLabelIsAccepted)
+TEST_P(DbSessionTest, SessionLabelNamesModuleActionAndClient)
 {
-    session.setModule(QString::fromUtf8("Ведомость отключений"), "10.0.0.5");
-    session.setClientInfo(QString(100, u'7'));
-    run("SELECT 1 FROM dual");
+    session.setModule("Outage register", "10.0.0.5");
+    session.setClientInfo("4711");
     EXPECT_FALSE(session.inTransaction());
+    if (GetParam() != Backend::Postgres) return;  // SQLite has no session label
+    DbStatement s(&session);
+    s.setSql("SELECT current_setting('application_name') A FROM dual");
+    s.open();
+    EXPECT_EQ(s.fieldAsText("A"), QString("Outage register 10.0.0.5 4711"));
+    session.setClientInfo(QString(100, u'7'));
+    s.open();
+    EXPECT_EQ(s.fieldAsText("A"), QString("Outage register 10.0.0.5 ") + QString(63 - 25, u'7'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DbSessionTest, ::testing::ValuesIn(allBackends()), backendParamName);
@@ -238,9 +245,9 @@ TEST(DbSessionLogon, WrongPostgresPasswordNeverShowsIt)
     // connect identifier.
     const QString password = "pw-Never-Show-1";
     DbSession session;
-    session.setLogon(TestDatabase::withDatabaseName(TestDatabase::clusterConnectId(), "no_such_db") +
-                         " password=" + password + "x",
-                     TestDatabase::clusterUser(), password);
+    session.setLogon(
+        TestDatabase::withDatabaseName(TestDatabase::clusterConnectId(), "no_such_db") + " password=" + password + "x",
+        TestDatabase::clusterUser(), password);
     try {
         session.logOn();
         FAIL() << "logged on to a missing database";

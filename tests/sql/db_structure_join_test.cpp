@@ -15,7 +15,8 @@ TEST_P(DbStructureJoin, GroupsWithoutMembersStillYieldOneRow)
     for (const char* sql : {
              "INSERT INTO KESTRUN_GRRES (ID_GRRES, NAME_GRRES, CREATE_DATE) VALUES (1, 'Восток', SYSDATE)",
              "INSERT INTO KESTRUN_GRRES (ID_GRRES, NAME_GRRES, CREATE_DATE) VALUES (2, 'Запад', SYSDATE)",
-             "INSERT INTO KESTRUN_GRRES (ID_GRRES, NAME_GRRES, CREATE_DATE, DEL_PROP) VALUES (3, 'Удалена', SYSDATE, 1)",
+             "INSERT INTO KESTRUN_GRRES (ID_GRRES, NAME_GRRES, CREATE_DATE, DEL_PROP) VALUES (3, 'Удалена', SYSDATE, "
+             "1)",
              "INSERT INTO KESTRUN_RES (ID_RES, NAME_RES, CREATE_DATE) VALUES (10, 'Северный', SYSDATE)",
              "INSERT INTO KESTRUN_RES (ID_RES, NAME_RES, CREATE_DATE) VALUES (11, 'Южный', SYSDATE)",
              "INSERT INTO KESTRUN_RES_IN_GR VALUES(1, 10, 0, SYSDATE, NULL)",
@@ -25,8 +26,9 @@ TEST_P(DbStructureJoin, GroupsWithoutMembersStillYieldOneRow)
         db->exec(QString::fromUtf8(sql));
 
     DbStatement s(&session);
-    s.addLine("select kestrun_grres.ID_GRRES, kestrun_res_in_gr.ID_RES,  name_grres, name_res from kestrun_grres, "
-              "kestrun_res, kestrun_res_in_gr");
+    s.addLine(
+        "select kestrun_grres.ID_GRRES, kestrun_res_in_gr.ID_RES,  name_grres, name_res from kestrun_grres, "
+        "kestrun_res, kestrun_res_in_gr");
     s.addLine("where");
     s.addLine("kestrun_grres.del_prop = 0");
     s.addLine("and kestrun_grres.id_grres = kestrun_res_in_gr.id_grres(+)");

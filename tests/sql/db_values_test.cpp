@@ -53,10 +53,10 @@ TEST_P(DbValues, ZeroDateAndEmptyTextStoreNullAndReadBack)
     EXPECT_TRUE(s.fieldIsNull("DATE_TIME_ON"));
     EXPECT_EQ(s.fieldAsDate("DATE_TIME_ON"), 0);
     EXPECT_EQ(s.fieldAsText("NAME_PODST"), QString());
-    EXPECT_EQ(s.fieldAsInteger("ID_GRRES"), 0);       // NULL number
-    EXPECT_EQ(s.fieldAsFloat("POWER_NOT_GIVE"), 0);   // stored 0, not NULL
-    EXPECT_TRUE(s.fieldIsNull("HWO_EDIT"));           // default NULL
-    EXPECT_EQ(s.fieldAsInteger("DEL_PROP"), 0);       // default 0
+    EXPECT_EQ(s.fieldAsInteger("ID_GRRES"), 0);      // NULL number
+    EXPECT_EQ(s.fieldAsFloat("POWER_NOT_GIVE"), 0);  // stored 0, not NULL
+    EXPECT_TRUE(s.fieldIsNull("HWO_EDIT"));          // default NULL
+    EXPECT_EQ(s.fieldAsInteger("DEL_PROP"), 0);      // default 0
     // Past the last row every column reads as NULL.
     s.next();
     EXPECT_TRUE(s.eof());
@@ -88,9 +88,9 @@ TEST_P(DbValues, ToDateBoundsCompareToTheMinute)
     const struct {
         qint64 id;
         DayDate off;
-    } rows[] = {{1, day + 6 / 24.0 - 1 / 86400.0},   // 05:59:59 before: out
-                {2, day + 6 / 24.0},                   // 06:00:00: in
-                {3, day + 1 + 5 / 24.0 + 59 / 1440.0},  // 05:59:00 next day: in
+    } rows[] = {{1, day + 6 / 24.0 - 1 / 86400.0},                      // 05:59:59 before: out
+                {2, day + 6 / 24.0},                                    // 06:00:00: in
+                {3, day + 1 + 5 / 24.0 + 59 / 1440.0},                  // 05:59:00 next day: in
                 {4, day + 1 + 5 / 24.0 + 59 / 1440.0 + 30 / 86400.0}};  // 05:59:30: out
     for (const auto& r : rows) insertOutage(r.id, r.off, 0, "x");
     EXPECT_EQ(ids("SELECT ID_KESTRUNS FROM KESTRUNS WHERE DEL_PROP = 0\r\n"
@@ -98,8 +98,7 @@ TEST_P(DbValues, ToDateBoundsCompareToTheMinute)
                   "AND DATE_TIME_OFF <= TO_DATE('02.02.2024 05:59','DD-MM-YYYY hh24:mi')\r\n"
                   "ORDER BY DATE_TIME_OFF"),
               (std::vector<qint64>{2, 3}));
-    EXPECT_EQ(ids("SELECT ID_KESTRUNS FROM KESTRUNS ORDER BY DATE_TIME_OFF DESC"),
-              (std::vector<qint64>{4, 3, 2, 1}));
+    EXPECT_EQ(ids("SELECT ID_KESTRUNS FROM KESTRUNS ORDER BY DATE_TIME_OFF DESC"), (std::vector<qint64>{4, 3, 2, 1}));
 }
 
 TEST_P(DbValues, SysdateIsTheServersNowToTheSecond)
@@ -109,8 +108,7 @@ TEST_P(DbValues, SysdateIsTheServersNowToTheSecond)
     s.setSql("SELECT CREATE_DATE, SYSDATE NOW_ FROM KESTRUN_GRRES");
     s.open();
     const QDateTime now = QDateTime::currentDateTime();
-    const DayDate expected =
-        QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
+    const DayDate expected = QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
     EXPECT_NEAR(s.fieldAsDate("CREATE_DATE"), expected, 5 / 86400.0);
     EXPECT_NEAR(s.fieldAsDate("NOW_"), expected, 5 / 86400.0);
 }
@@ -178,8 +176,9 @@ TEST_P(DbValues, AggregatesFoundByTheirAlias)
 
 TEST_P(DbValues, UpperLowerFoldCyrillicAndLikeBinds)
 {
-    db->exec(QString::fromUtf8("INSERT INTO QVL_USER_PSW (TABNUM, NAME, IPADR, WENABLED) "
-                               "VALUES (1, 'Иванов Ёж', '10.0.0.5,10.0.0.17', 'T')"));
+    db->exec(
+        QString::fromUtf8("INSERT INTO QVL_USER_PSW (TABNUM, NAME, IPADR, WENABLED) "
+                          "VALUES (1, 'Иванов Ёж', '10.0.0.5,10.0.0.17', 'T')"));
     DbStatement s(&session);
     s.setSql("SELECT UPPER(NAME) U, LOWER(NAME) L FROM QVL_USER_PSW WHERE UPPER(NAME) = :n");
     s.declareVariable("n", DbType::Text);

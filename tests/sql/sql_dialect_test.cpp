@@ -1,7 +1,7 @@
 // Translation of Oracle statement texts, checked as text for both servers.
 
-#include "platform/sql/db_error.h"
 #include "platform/sql/sql_dialect.h"
+#include "platform/sql/db_error.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,7 @@ const Case kCases[] = {
     // Register bounds: the program writes the date, Oracle's mask reads it.
     {"AND DATE_TIME_OFF >= TO_DATE('01.02.2024 06:00','DD-MM-YYYY hh24:mi')",
      "AND DATE_TIME_OFF >= '2024-02-01 06:00:00'", "AND DATE_TIME_OFF >= TIMESTAMP '2024-02-01 06:00:00'"},
-    {"x < to_date ( '31.12.2023' , 'DD.MM.YYYY' )", "x < '2023-12-31 00:00:00'",
-     "x < TIMESTAMP '2023-12-31 00:00:00'"},
+    {"x < to_date ( '31.12.2023' , 'DD.MM.YYYY' )", "x < '2023-12-31 00:00:00'", "x < TIMESTAMP '2023-12-31 00:00:00'"},
     {"TO_DATE('2024/03/05 23:59:58','YYYY/MM/DD HH24:MI:SS')", "'2024-03-05 23:59:58'",
      "TIMESTAMP '2024-03-05 23:59:58'"},
     // Computed arguments are left to the server.
@@ -85,7 +84,7 @@ TEST(Dialect, BindNamesInParameterOrder)
 TEST(Dialect, RefusesWhatItCannotTranslate)
 {
     const char* bad[] = {
-        "SELECT 1 FROM t WHERE TO_DATE('31.02.2024','DD.MM.YYYY') > x",           // impossible date
+        "SELECT 1 FROM t WHERE TO_DATE('31.02.2024','DD.MM.YYYY') > x",              // impossible date
         "SELECT 1 FROM t WHERE TO_DATE('1.2.2024 25:00','DD.MM.YYYY HH24:MI') > x",  // impossible hour
         "SELECT 1 FROM a, b WHERE a.i = b.i(+) OR a.j = 1",                          // OR beside (+)
         "SELECT 1 FROM a, b WHERE a.i(+) = b.i(+)",                                  // both sides optional

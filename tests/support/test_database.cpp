@@ -4,13 +4,13 @@
 #include "platform/sql/db_statement.h"
 #include "platform/sql/schema_setup.h"
 
+#include <libpq-fe.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <atomic>
-#include <libpq-fe.h>
 #include <stdexcept>
 
 const char* backendName(Backend backend) { return backend == Backend::Sqlite ? "Sqlite" : "Postgres"; }
@@ -88,8 +88,9 @@ QString createDatabaseSql(const QString& name, const QString& templateName)
 {
     // Copied file by file: much quicker than the default strategy, and the
     // test clusters run without fsync anyway.
-    return QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' "
-                          "LC_CTYPE 'C.UTF-8' STRATEGY FILE_COPY")
+    return QStringLiteral(
+               "CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' "
+               "LC_CTYPE 'C.UTF-8' STRATEGY FILE_COPY")
         .arg(name, templateName);
 }
 
@@ -99,20 +100,19 @@ QString createDatabaseSql(const QString& name, const QString& templateName)
 // its name carries a hash of the schema script.
 QString schemaTemplate(ClusterConnection& cluster, bool reserve)
 {
-    const QString name = QStringLiteral("outage_template_%1")
-                             .arg(qHash(schemaScript(QStringLiteral("postgresql"))) & 0xffffffffu, 8, 16,
-                                  QLatin1Char('0'));
-    PGresult* found = PQexec(cluster.conn, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'")
-                                               .arg(name)
-                                               .toUtf8()
-                                               .constData());
+    const QString name =
+        QStringLiteral("outage_template_%1")
+            .arg(qHash(schemaScript(QStringLiteral("postgresql"))) & 0xffffffffu, 8, 16, QLatin1Char('0'));
+    PGresult* found = PQexec(
+        cluster.conn, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(name).toUtf8().constData());
     const bool exists = PQntuples(found) > 0;
     PQclear(found);
     if (exists) return name;
 
     const QString building = uniqueName();
     if (!run(cluster, createDatabaseSql(building, QStringLiteral("template0"))))
-        throw DbError(cluster.error(), {}, PQstatus(cluster.conn) == CONNECTION_OK ? QString() : QStringLiteral("08001"));
+        throw DbError(cluster.error(), {},
+                      PQstatus(cluster.conn) == CONNECTION_OK ? QString() : QStringLiteral("08001"));
     {
         DbSession session;
         session.setLogon(TestDatabase::withDatabaseName(TestDatabase::clusterConnectId(reserve), building),

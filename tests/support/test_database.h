@@ -15,9 +15,9 @@
 
 #include "platform/sql/db_session.h"
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +34,8 @@ bool backendAvailable(Backend backend, bool reserve = false);
 // Parameter names for INSTANTIATE_TEST_SUITE_P: "Sqlite", "Postgres".
 std::string backendParamName(const ::testing::TestParamInfo<Backend>& info);
 
-#define OUTAGE_SKIP_UNLESS_AVAILABLE(backend, ...)                                     \
-    if (!backendAvailable((backend), ##__VA_ARGS__))                                   \
+#define OUTAGE_SKIP_UNLESS_AVAILABLE(backend, ...)   \
+    if (!backendAvailable((backend), ##__VA_ARGS__)) \
     GTEST_SKIP() << "no PostgreSQL cluster configured (OUTAGE_PG_MAIN / OUTAGE_PG_RESERVE)"
 
 class TestDatabase {

@@ -34,22 +34,22 @@ QVariant bindValue(const DbStatement::Variable& variable)
     const QVariant& v = variable.value;
     if (v.isNull() || !v.isValid()) return {};
     switch (variable.type) {
-    case DbType::Integer: {
-        bool ok = false;
-        const qint64 i = v.toLongLong(&ok);
-        if (ok) return QVariant::fromValue<qint64>(i);
-        return QVariant::fromValue<qint64>(qRound64(v.toDouble()));
-    }
-    case DbType::Float:
-        return QVariant::fromValue<double>(v.toDouble());
-    case DbType::Text: {
-        const QString s = v.toString();
-        return s.isEmpty() ? QVariant() : QVariant(s);
-    }
-    case DbType::Date: {
-        const double d = v.toDouble();
-        return d == 0 ? QVariant() : QVariant(sql_date_text::fromDayDate(d));
-    }
+        case DbType::Integer: {
+            bool ok = false;
+            const qint64 i = v.toLongLong(&ok);
+            if (ok) return QVariant::fromValue<qint64>(i);
+            return QVariant::fromValue<qint64>(qRound64(v.toDouble()));
+        }
+        case DbType::Float:
+            return QVariant::fromValue<double>(v.toDouble());
+        case DbType::Text: {
+            const QString s = v.toString();
+            return s.isEmpty() ? QVariant() : QVariant(s);
+        }
+        case DbType::Date: {
+            const double d = v.toDouble();
+            return d == 0 ? QVariant() : QVariant(sql_date_text::fromDayDate(d));
+        }
     }
     return {};
 }

@@ -96,14 +96,14 @@ void DbSession::logOn()
         std::lock_guard lock(mutex_);
         if (driver_) return;
         switch (kindOf(database_)) {
-        case DbServerKind::None:
-            throw DbError(QStringLiteral("No database given to log on to"), {}, QStringLiteral("08001"));
-        case DbServerKind::Sqlite:
-            driver_ = std::make_unique<SqliteDriver>(sqliteFilePath(database_, baseFolder_));
-            break;
-        case DbServerKind::Postgres:
-            driver_ = std::make_unique<PostgresDriver>(database_, user_, password_);
-            break;
+            case DbServerKind::None:
+                throw DbError(QStringLiteral("No database given to log on to"), {}, QStringLiteral("08001"));
+            case DbServerKind::Sqlite:
+                driver_ = std::make_unique<SqliteDriver>(sqliteFilePath(database_, baseFolder_));
+                break;
+            case DbServerKind::Postgres:
+                driver_ = std::make_unique<PostgresDriver>(database_, user_, password_);
+                break;
         }
     }
     // Outside the lock: the callback may wait for another thread that itself

@@ -4,8 +4,8 @@
 #include "platform/sql/sql_date_text.h"
 #include "platform/sql/sql_dialect.h"
 
-#include <QUrl>
 #include <libpq-fe.h>
+#include <QUrl>
 
 namespace {
 
@@ -21,14 +21,14 @@ constexpr Oid kTimestampTz = 1184;
 Oid parameterType(DbType type)
 {
     switch (type) {
-    case DbType::Integer:
-        return kInt8;
-    case DbType::Float:
-        return kFloat8;
-    case DbType::Date:
-        return kTimestamp;
-    case DbType::Text:
-        break;
+        case DbType::Integer:
+            return kInt8;
+        case DbType::Float:
+            return kFloat8;
+        case DbType::Date:
+            return kTimestamp;
+        case DbType::Text:
+            break;
     }
     return kText;
 }
@@ -260,7 +260,7 @@ std::unique_ptr<DbCursor> PostgresDriver::execute(const QString& sql,
         throw DbError(db_driver::scrubbed(message, secrets_), sql, sqlState);
     }
     if (savepoint) run("RELEASE SAVEPOINT oracle_statement", sql);
-    if (rowsAffected) *rowsAffected = QByteArray(PQcmdTuples(result)).toLongLong();
+    if (rowsAffected && kind == StatementKind::Change) *rowsAffected = QByteArray(PQcmdTuples(result)).toLongLong();
     if (status == PGRES_TUPLES_OK) return std::make_unique<PgCursor>(result);
     PQclear(result);
     return nullptr;

@@ -29,8 +29,8 @@ void createSchema(DbSession& session)
 {
     std::lock_guard lock(session.mutex());
     DbDriver& driver = session.driver();
-    driver.executeScript(
-        schemaScript(driver.kind() == DbServerKind::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite")));
+    driver.executeScript(schemaScript(driver.kind() == DbServerKind::Postgres ? QStringLiteral("postgresql")
+                                                                              : QStringLiteral("sqlite")));
 }
 
 void createSqliteDatabase(const QString& filePath) { SqliteDriver::createDatabaseFile(filePath); }

@@ -20,4 +20,3 @@ QString schemaScript(const QString& serverName);
 
 // Creates an empty SQLite database file.  Throws DbError.
 void createSqliteDatabase(const QString& filePath);
-

@@ -38,10 +38,13 @@ Range trimmed(const Tokens& tokens, Range r)
 }
 
 struct FromItem {
-    QString text;  // as written
-    QString name;  // table name (last part of schema.table), upper case
-    QString alias; // upper case; empty when none
-    bool matches(const QString& qualifier) const { return qualifier == alias || (alias.isEmpty() && qualifier == name); }
+    QString text;   // as written
+    QString name;   // table name (last part of schema.table), upper case
+    QString alias;  // upper case; empty when none
+    bool matches(const QString& qualifier) const
+    {
+        return qualifier == alias || (alias.isEmpty() && qualifier == name);
+    }
 };
 
 FromItem parseFromItem(const Tokens& tokens, Range r)
@@ -103,9 +106,9 @@ std::vector<Range> splitConjuncts(const Tokens& tokens, Range where)
 }
 
 struct Condition {
-    QString text;           // with the (+) marks removed
-    int optional = -1;      // index of the FROM item marked with (+); -1 for a plain condition
-    QSet<int> others;       // the other FROM items it refers to
+    QString text;       // with the (+) marks removed
+    int optional = -1;  // index of the FROM item marked with (+); -1 for a plain condition
+    QSet<int> others;   // the other FROM items it refers to
 };
 
 Condition parseCondition(const Tokens& tokens, Range r, const std::vector<FromItem>& items)
@@ -168,8 +171,8 @@ Tokens rewriteLevel(const Tokens& tokens, const QString& crossJoin)
             if (t.isWord("WHERE")) where = i;
             if (t.isWord("JOIN")) unsupported(tokens, QStringLiteral("JOIN and (+) together"));
         } else if (whereEnd == tokens.size()) {
-            static const char* const ends[] = {"GROUP",  "ORDER", "HAVING", "UNION", "INTERSECT",
-                                               "MINUS",  "EXCEPT", "CONNECT", "START", "FOR"};
+            static const char* const ends[] = {"GROUP", "ORDER",  "HAVING",  "UNION", "INTERSECT",
+                                               "MINUS", "EXCEPT", "CONNECT", "START", "FOR"};
             for (const char* e : ends) {
                 if (t.isWord(e)) whereEnd = i;
             }

@@ -4,8 +4,8 @@
 #include "platform/sql/sql_date_text.h"
 #include "platform/sql/sql_dialect.h"
 
-#include <QFileInfo>
 #include <sqlite3.h>
+#include <QFileInfo>
 
 namespace {
 
@@ -13,29 +13,29 @@ namespace {
 QString sqlStateOf(int extendedCode)
 {
     switch (extendedCode) {
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_UNIQUE:
-        return QStringLiteral("23505");
-    case SQLITE_CONSTRAINT_NOTNULL:
-        return QStringLiteral("23502");
-    case SQLITE_CONSTRAINT_FOREIGNKEY:
-        return QStringLiteral("23503");
-    case SQLITE_CONSTRAINT_CHECK:
-        return QStringLiteral("23514");
-    default:
-        break;
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_UNIQUE:
+            return QStringLiteral("23505");
+        case SQLITE_CONSTRAINT_NOTNULL:
+            return QStringLiteral("23502");
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            return QStringLiteral("23503");
+        case SQLITE_CONSTRAINT_CHECK:
+            return QStringLiteral("23514");
+        default:
+            break;
     }
     switch (extendedCode & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("55P03");
-    case SQLITE_CANTOPEN:
-    case SQLITE_NOTADB:
-        return QStringLiteral("08001");
-    case SQLITE_CONSTRAINT:
-        return QStringLiteral("23000");
-    default:
-        return QStringLiteral("HY000");
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QStringLiteral("55P03");
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB:
+            return QStringLiteral("08001");
+        case SQLITE_CONSTRAINT:
+            return QStringLiteral("23000");
+        default:
+            return QStringLiteral("HY000");
     }
 }
 
@@ -145,8 +145,8 @@ SqliteDriver::SqliteDriver(const QString& filePath)
     if (!info.exists() || !info.isFile())
         throw DbError(QStringLiteral("Cannot open database \"%1\": the file does not exist").arg(filePath), {},
                       QStringLiteral("08001"));
-    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(filePath.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close(db_);
@@ -183,8 +183,8 @@ SqliteDriver::~SqliteDriver()
 void SqliteDriver::createDatabaseFile(const QString& filePath)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(filePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     QString message;
     if (rc == SQLITE_OK) {
         // Writing the header makes the file a real (empty) database at once.
@@ -259,7 +259,8 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
     }
 
     // Oracle's transaction begins with the first statement that changes data.
-    const bool changes = kind == StatementKind::Change || (kind == StatementKind::Query && !sqlite3_stmt_readonly(stmt));
+    const bool changes =
+        kind == StatementKind::Change || (kind == StatementKind::Query && !sqlite3_stmt_readonly(stmt));
     bool began = false;
     if (changes && kind != StatementKind::Ddl && !inTransaction()) {
         run("BEGIN", sql);
@@ -271,29 +272,29 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
     if (columns > 0) {
         cursor = std::make_unique<SqliteCursor>();
         for (int c = 0; c < columns; ++c)
-            cursor->columns.push_back({QString::fromUtf8(sqlite3_column_name(stmt, c)),
-                                       isDateDeclType(sqlite3_column_decltype(stmt, c))});
+            cursor->columns.push_back(
+                {QString::fromUtf8(sqlite3_column_name(stmt, c)), isDateDeclType(sqlite3_column_decltype(stmt, c))});
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (!cursor) continue;
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                cursor->cells.emplace_back(QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, c)));
-                break;
-            case SQLITE_FLOAT:
-                cursor->cells.emplace_back(sqlite3_column_double(stmt, c));
-                break;
-            case SQLITE_TEXT:
-                cursor->cells.emplace_back(fromUtf8(sqlite3_column_text(stmt, c), sqlite3_column_bytes(stmt, c)));
-                break;
-            case SQLITE_BLOB:
-                cursor->cells.emplace_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                                                      sqlite3_column_bytes(stmt, c)));
-                break;
-            default:
-                cursor->cells.emplace_back();
-                break;
+                case SQLITE_INTEGER:
+                    cursor->cells.emplace_back(QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    cursor->cells.emplace_back(sqlite3_column_double(stmt, c));
+                    break;
+                case SQLITE_TEXT:
+                    cursor->cells.emplace_back(fromUtf8(sqlite3_column_text(stmt, c), sqlite3_column_bytes(stmt, c)));
+                    break;
+                case SQLITE_BLOB:
+                    cursor->cells.emplace_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                                                          sqlite3_column_bytes(stmt, c)));
+                    break;
+                default:
+                    cursor->cells.emplace_back();
+                    break;
             }
         }
         ++cursor->rowCount;
@@ -341,7 +342,8 @@ bool SqliteDriver::tableExists(const QString& name)
 {
     qint64 affected = 0;
     DbStatement::Variable v{QStringLiteral("NAME"), DbType::Text, name};
-    auto cursor = execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND upper(name) = upper(:NAME)"),
-                          {v}, &affected);
+    auto cursor =
+        execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND upper(name) = upper(:NAME)"),
+                {v}, &affected);
     return cursor && !cursor->atEnd();
 }
