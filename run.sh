@@ -13,9 +13,13 @@ build_dir="$PWD/${OUTAGE_BUILD_DIR:-build}"
 mkdir -p demo
 cd demo
 if [ ! -f SERVER_OIK.db ]; then
-  "$build_dir/outage-admin" init SERVER_OIK.db --main 0 --second 0 --ro 0
-  printf 'demo\n' | "$build_dir/outage-admin" user add SERVER_OIK.db --tabnum 1 --login demo \
+  # Built under another name and renamed when complete, so that an interrupted
+  # first run does not leave a half-filled database behind.
+  rm -f SERVER_OIK.new.db
+  "$build_dir/outage-admin" init SERVER_OIK.new.db --main 0 --second 0 --ro 0
+  printf 'demo\n' | "$build_dir/outage-admin" user add SERVER_OIK.new.db --tabnum 1 --login demo \
     --name "Демо Пользователь" --level 3 --password-stdin
-  "$build_dir/outage-admin" demo SERVER_OIK.db --outages 2000
+  "$build_dir/outage-admin" demo SERVER_OIK.new.db --outages 2000
+  mv SERVER_OIK.new.db SERVER_OIK.db
 fi
 exec "$build_dir/outage-register" "demo/demo@SERVER_OIK"

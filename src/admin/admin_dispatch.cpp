@@ -85,6 +85,14 @@ bool startsWith(const QStringList& args, const QStringList& words)
     return true;
 }
 
+std::vector<const AdminCommand*> commandsStartingWith(const QString& word)
+{
+    std::vector<const AdminCommand*> commands;
+    for (const AdminCommand& command : allAdminCommands())
+        if (command.words.first() == word) commands.push_back(&command);
+    return commands;
+}
+
 // The command named by the leading words of args, or an explanation why none is.
 const AdminCommand& findCommand(const QStringList& args)
 {
@@ -93,8 +101,7 @@ const AdminCommand& findCommand(const QStringList& args)
         if (startsWith(args, command.words) && (!best || command.words.size() > best->words.size())) best = &command;
     if (best) return *best;
     QStringList sameFirstWord;
-    for (const AdminCommand& command : allAdminCommands())
-        if (command.words.first() == args.first()) sameFirstWord << command.name();
+    for (const AdminCommand* command : commandsStartingWith(args.first())) sameFirstWord << command->name();
     if (!sameFirstWord.isEmpty())
         throw AdminUsageError(
             QStringLiteral("'%1' needs one of: %2").arg(args.first(), sameFirstWord.join(QStringLiteral(", "))));
@@ -159,6 +166,12 @@ int runAdminTool(const QStringList& args)
         if (args.isEmpty()) throw AdminUsageError(QStringLiteral("no command given; see '%1 --help'").arg(kProgram));
         if (isHelpWord(args.first()) || args.first() == QLatin1String("help")) {
             writeOut(toolHelp());
+            return 0;
+        }
+        // "user --help": the help of every command that begins with "user".
+        if (args.size() == 2 && isHelpWord(args[1]) && !commandsStartingWith(args.first()).empty()) {
+            for (const AdminCommand* command : commandsStartingWith(args.first()))
+                writeOut(commandHelp(*command) + QLatin1Char('\n'));
             return 0;
         }
         const AdminCommand& command = findCommand(args);

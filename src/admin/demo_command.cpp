@@ -1,9 +1,8 @@
 // demo DATABASE --outages N: fills an empty register with a plausible company
-// structure and N outages.  All rows go in one transaction through one
-// statement whose binds change per row.
+// structure and N outages, all in one transaction.
 #include "admin/admin_command.h"
 #include "admin/admin_database.h"
-#include "admin/demo_outages.h"
+#include "admin/demo_outage_writer.h"
 #include "admin/demo_structure.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
@@ -27,44 +26,6 @@ void requireEmptyRegister(DbSession& session, const QString& where)
     }
 }
 
-class OutageInsert {
-public:
-    explicit OutageInsert(DbSession& session) : statement_(&session)
-    {
-        statement_.setSql(QStringLiteral(
-            "INSERT INTO KESTRUNS (ID_KESTRUNS, ID_GRRES, ID_RES, SPECIES, DATE_TIME_OFF, DATE_TIME_ON,"
-            " NAME_PODST, NAME_RP_TP, FIDER, REGION_OFF, REASON, POWER_NOT_GIVE)"
-            " VALUES (:id, :grp, :res, :species, :off, :on_, :podst, :rptp, :fider, :region, :reason, :power)"));
-        for (const char* name : {"id", "grp", "res", "species"})
-            statement_.declareVariable(QLatin1String(name), DbType::Integer);
-        statement_.declareVariable(QStringLiteral("off"), DbType::Date);
-        statement_.declareVariable(QStringLiteral("on_"), DbType::Date);
-        for (const char* name : {"podst", "rptp", "fider", "region", "reason"})
-            statement_.declareVariable(QLatin1String(name), DbType::Text);
-        statement_.declareVariable(QStringLiteral("power"), DbType::Float);
-    }
-
-    void insert(qint64 id, const DemoOutage& outage)
-    {
-        statement_.setInteger(QStringLiteral("id"), id);
-        statement_.setInteger(QStringLiteral("grp"), outage.groupId);
-        statement_.setInteger(QStringLiteral("res"), outage.resId);
-        statement_.setInteger(QStringLiteral("species"), outage.species);
-        statement_.setDate(QStringLiteral("off"), outage.switchedOff);
-        statement_.setDate(QStringLiteral("on_"), outage.switchedOn);
-        statement_.setText(QStringLiteral("podst"), outage.namePodst);
-        statement_.setText(QStringLiteral("rptp"), outage.nameRpTp);
-        statement_.setText(QStringLiteral("fider"), outage.fider);
-        statement_.setText(QStringLiteral("region"), outage.regionOff);
-        statement_.setText(QStringLiteral("reason"), outage.reason);
-        statement_.setFloat(QStringLiteral("power"), outage.powerNotGiven);
-        statement_.execute();
-    }
-
-private:
-    DbStatement statement_;
-};
-
 int runDemo(const AdminArguments& args)
 {
     const int count = args.integer(QStringLiteral("outages"), 0, 5'000'000);
@@ -84,16 +45,17 @@ int runDemo(const AdminArguments& args)
     writeDemoStructure(session, structure, firstDay);
 
     DemoOutageGenerator generator(structure, quint64(seed), firstDay, now);
-    OutageInsert insert(session);
+    DemoOutageWriter writer(session);
     std::array<int, 6> perSpecies{};
     int stillOff = 0;
     qint64 id = 0;
     for (const DayDate switchedOff : generator.switchOffTimes(count)) {
         const DemoOutage outage = generator.outageAt(switchedOff);
-        insert.insert(++id, outage);
+        writer.add(++id, outage);
         ++perSpecies[size_t(outage.species)];
         stillOff += outage.switchedOn == 0 ? 1 : 0;
     }
+    writer.flush();
     session.commit();
 
     QStringList shares;

@@ -71,9 +71,9 @@ bool createPostgresDatabaseIfMissing(const QString& connectId, const QString& us
     keywords.push_back(nullptr);
     values.push_back(nullptr);
     Connection connection(PQconnectdbParams(keywords.data(), values.data(), 1));
-    if (PQstatus(connection.get()) != CONNECTION_OK)
-        throw AdminFailure(QStringLiteral("cannot reach the server's \"postgres\" database to create '%1': %2")
-                               .arg(name, serverMessage(connection.get())));
+    // A server that cannot be reached this way either: the caller's own
+    // logon failure says best what is wrong.
+    if (PQstatus(connection.get()) != CONNECTION_OK) return false;
 
     const QByteArray nameUtf8 = name.toUtf8();
     const char* params[] = {nameUtf8.constData()};
