@@ -26,6 +26,7 @@ constexpr std::uint16_t kBoundSheet = 0x0085;
 constexpr std::uint16_t kSst = 0x00FC;
 constexpr std::uint16_t kContinue = 0x003C;
 constexpr std::uint16_t kExtSst = 0x00FF;
+constexpr std::uint16_t kHeader = 0x0014;
 constexpr std::uint16_t kFooter = 0x0015;
 constexpr std::uint16_t kDefColWidth = 0x0055;
 constexpr std::uint16_t kColInfo = 0x007D;
@@ -266,6 +267,9 @@ QByteArray worksheet(const XlsSheet& sheet, const SheetCells& cells)
         appendU8(footer, kUtf16Flag);
         appendUtf16(footer, sheet.pageFooter);
     }
+    // An empty page header before the footer: LibreOffice takes the footer
+    // only after it met the header.
+    appendRecord(out, kHeader, {});
     appendRecord(out, kFooter, footer);
 
     QByteArray defaultWidth;
