@@ -237,23 +237,23 @@ TEST(DbSessionLogon, ClosedPostgresPortFailsQuicklyWithoutThePassword)
     EXPECT_FALSE(session.isLoggedOn());
 }
 
-TEST(DbSessionLogon, WrongPostgresPasswordNeverShowsIt)
+TEST(DbSessionLogon, PostgresErrorsNeverShowThePassword)
 {
     OUTAGE_SKIP_UNLESS_AVAILABLE(Backend::Postgres);
-    // Trust authentication ignores passwords: a missing database still makes
-    // the server refuse, with the password in the logon values and in the
-    // connect identifier.
-    const QString password = "pw-Never-Show-1";
-    DbSession session;
-    session.setLogon(
-        TestDatabase::withDatabaseName(TestDatabase::clusterConnectId(), "no_such_db") + " password=" + password + "x",
-        TestDatabase::clusterUser(), password);
-    try {
-        session.logOn();
-        FAIL() << "logged on to a missing database";
-    } catch (const DbError& e) {
-        EXPECT_FALSE(e.message().contains(password)) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("no_such_db")) << e.message().toStdString();
+    // The server names the missing database in its message; here that name is
+    // the password itself (in the logon values and in the connect identifier).
+    const QString password = "pw_shown_nowhere_42";
+    for (const QString& inIdentifier : {QString(), QStringLiteral(" password=") + password}) {
+        DbSession session;
+        session.setLogon(TestDatabase::withDatabaseName(TestDatabase::clusterConnectId(), password) + inIdentifier,
+                         TestDatabase::clusterUser(), inIdentifier.isEmpty() ? password : QString());
+        try {
+            session.logOn();
+            FAIL() << "logged on to a missing database";
+        } catch (const DbError& e) {
+            EXPECT_FALSE(e.message().contains(password)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("does not exist")) << e.message().toStdString();
+        }
     }
 }
 
