@@ -8,6 +8,7 @@
 #include "platform/host_info.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <memory>
 
 namespace {
@@ -55,6 +56,8 @@ int RunApplication(QApplication& app, MainFormEnvironment environment)
         if (mainForm.FormCreate() && !endRequested) {
             ApplicationDialogs dialogs;
             dialogs.create(mainForm);
+            // Without a window manager "maximised" means nothing: fill the screen first.
+            if (QScreen* screen = mainForm.screen()) mainForm.setGeometry(screen->availableGeometry());
             mainForm.showMaximized();
             exitCode = QApplication::exec();
         }
