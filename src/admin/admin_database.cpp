@@ -50,10 +50,10 @@ CreatedStore openOrCreateDatabase(DbSession& session, const AdminArguments& args
         const QString path = sqlitePath(args.operand());
         CreatedStore created = CreatedStore::Nothing;
         if (!QFileInfo::exists(path)) {
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            if (!QFileInfo(path).dir().exists())
                 throw AdminFailure(
-                    QStringLiteral("cannot create database file '%1': %2").arg(path, file.errorString()));
+                    QStringLiteral("cannot create database file '%1': its folder does not exist").arg(path));
+            createSqliteDatabase(path);
             created = CreatedStore::SqliteFile;
         }
         try {
