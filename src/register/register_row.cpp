@@ -68,45 +68,45 @@ QStringList RegisterRowCells(const Undersupply& record, int species)
     cells.reserve(static_cast<qsizetype>(columns.size()));
     for (const RegisterColumn& column : columns) {
         switch (column.field) {
-        case RegisterField::Marker:
-            cells << QStringLiteral("#");
-            break;
-        case RegisterField::DateOff:
-            cells << day_date::formatShort(record.DateOff);
-            break;
-        case RegisterField::TimeOff:
-            cells << day_date::formatTime(record.TimeOff);
-            break;
-        case RegisterField::ResName:
-            cells << record.ResName.str();
-            break;
-        case RegisterField::ResGroupName:
-            cells << record.ResGroupName.str();
-            break;
-        case RegisterField::PodstText:
-            cells << record.PodstText;
-            break;
-        case RegisterField::RpTpText:
-            cells << record.RpTpText;
-            break;
-        case RegisterField::FiderText:
-            cells << record.FiderText;
-            break;
-        case RegisterField::RegionText:
-            cells << record.RegionText;
-            break;
-        case RegisterField::DateOn:
-            cells << day_date::formatShort(record.DateOn);
-            break;
-        case RegisterField::TimeOn:
-            cells << day_date::formatTime(record.TimeOn);
-            break;
-        case RegisterField::ReasonText:
-            cells << record.ReasonText;
-            break;
-        case RegisterField::PowerNotGiven:
-            cells << formatGeneralFloat(record.PowerNotGiven, 15);
-            break;
+            case RegisterField::Marker:
+                cells << QStringLiteral("#");
+                break;
+            case RegisterField::DateOff:
+                cells << day_date::formatShort(record.DateOff);
+                break;
+            case RegisterField::TimeOff:
+                cells << day_date::formatTime(record.TimeOff);
+                break;
+            case RegisterField::ResName:
+                cells << record.ResName.str();
+                break;
+            case RegisterField::ResGroupName:
+                cells << record.ResGroupName.str();
+                break;
+            case RegisterField::PodstText:
+                cells << record.PodstText;
+                break;
+            case RegisterField::RpTpText:
+                cells << record.RpTpText;
+                break;
+            case RegisterField::FiderText:
+                cells << record.FiderText;
+                break;
+            case RegisterField::RegionText:
+                cells << record.RegionText;
+                break;
+            case RegisterField::DateOn:
+                cells << day_date::formatShort(record.DateOn);
+                break;
+            case RegisterField::TimeOn:
+                cells << day_date::formatTime(record.TimeOn);
+                break;
+            case RegisterField::ReasonText:
+                cells << record.ReasonText;
+                break;
+            case RegisterField::PowerNotGiven:
+                cells << formatGeneralFloat(record.PowerNotGiven, 15);
+                break;
         }
     }
     return cells;

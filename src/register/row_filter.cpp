@@ -16,12 +16,12 @@ bool modeMatches(const Undersupply& record, const SelectionInputs& inputs)
     const DayDate start = inputs.intervalStart;
     const DayDate end = inputs.intervalEnd;
     switch (inputs.mode) {
-    case SelectionMode::InInterval:
-        return (record.DateOff == 0 || record.DateOff >= start) && record.DateOff <= end;
-    case SelectionMode::NotOnInInterval:
-        return record.DateOff <= end && (record.DateOn == 0 || record.DateOn >= start);
-    case SelectionMode::NotOnNow:
-        return record.DateOn == 0;
+        case SelectionMode::InInterval:
+            return (record.DateOff == 0 || record.DateOff >= start) && record.DateOff <= end;
+        case SelectionMode::NotOnInInterval:
+            return record.DateOff <= end && (record.DateOn == 0 || record.DateOn >= start);
+        case SelectionMode::NotOnNow:
+            return record.DateOn == 0;
     }
     return false;
 }

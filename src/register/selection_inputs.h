@@ -6,16 +6,16 @@
 #include <QString>
 
 enum class SelectionMode {
-    InInterval,        // outages in the interval
-    NotOnInInterval,   // not switched back on within the interval
-    NotOnNow,          // not switched back on now
+    InInterval,       // outages in the interval
+    NotOnInInterval,  // not switched back on within the interval
+    NotOnNow,         // not switched back on now
 };
 
 struct SelectionInputs {
     int species = 0;            // the active page's index
     DayDate intervalStart = 0;  // dates without time of day
     DayDate intervalEnd = 0;
-    QString intervalCaption;    // caption of the interval button
+    QString intervalCaption;  // caption of the interval button
     SelectionMode mode = SelectionMode::InInterval;
     QString groupText;          // group list text (typed or picked)
     QString resText;            // RES list text

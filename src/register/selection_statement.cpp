@@ -24,19 +24,19 @@ QStringList SelectionStatementLines(int species, DayDate intervalStart, DayDate 
         QStringLiteral("AND SPECIES = ") + QString::number(species),
     };
     switch (mode) {
-    case SelectionMode::InInterval:
-        lines << toDateBound(QStringLiteral("AND DATE_TIME_OFF >= TO_DATE('"), intervalStart, "06:00")
-              << toDateBound(QStringLiteral("AND DATE_TIME_OFF <= TO_DATE('"), intervalEnd, "05:59");
-        break;
-    case SelectionMode::NotOnInInterval:
-        lines << QStringLiteral("AND ((DATE_TIME_ON IS NULL) OR")
-              << toDateBound(QStringLiteral("(DATE_TIME_ON >= TO_DATE('"), intervalStart, "06:00")
-              << toDateBound(QStringLiteral("AND DATE_TIME_ON <= TO_DATE('"), intervalEnd, "05:59")
-              << QStringLiteral("))");
-        break;
-    case SelectionMode::NotOnNow:
-        lines << QStringLiteral("AND (DATE_TIME_ON IS NULL)");
-        break;
+        case SelectionMode::InInterval:
+            lines << toDateBound(QStringLiteral("AND DATE_TIME_OFF >= TO_DATE('"), intervalStart, "06:00")
+                  << toDateBound(QStringLiteral("AND DATE_TIME_OFF <= TO_DATE('"), intervalEnd, "05:59");
+            break;
+        case SelectionMode::NotOnInInterval:
+            lines << QStringLiteral("AND ((DATE_TIME_ON IS NULL) OR")
+                  << toDateBound(QStringLiteral("(DATE_TIME_ON >= TO_DATE('"), intervalStart, "06:00")
+                  << toDateBound(QStringLiteral("AND DATE_TIME_ON <= TO_DATE('"), intervalEnd, "05:59")
+                  << QStringLiteral("))");
+            break;
+        case SelectionMode::NotOnNow:
+            lines << QStringLiteral("AND (DATE_TIME_ON IS NULL)");
+            break;
     }
     lines << QStringLiteral("ORDER BY DATE_TIME_OFF");
     return lines;

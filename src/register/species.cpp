@@ -7,9 +7,9 @@ namespace {
 const std::array<QString, kSpeciesCount>& pageCaptions()
 {
     static const std::array<QString, kSpeciesCount> captions = {
-        QStringLiteral("Авар. 6, 10 по РЭС"), QStringLiteral(" Авар. откл. ВЛ 35 "),
+        QStringLiteral("Авар. 6, 10 по РЭС"),   QStringLiteral(" Авар. откл. ВЛ 35 "),
         QStringLiteral(" Авар. откл. ВЛ 110 "), QStringLiteral("Тр-ры ПС 110"),
-        QStringLiteral("Тр-ры ПС 35"),        QStringLiteral("Шины ПС 110, 35"),
+        QStringLiteral("Тр-ры ПС 35"),          QStringLiteral("Шины ПС 110, 35"),
     };
     return captions;
 }
@@ -63,13 +63,13 @@ QString ModeText(int species, SelectionMode mode)
 Qt::GlobalColor TitleColour(int species)
 {
     switch (species) {
-    case 0:
-        return Qt::darkGreen;  // (0, 128, 0)
-    case 1:
-    case 4:
-        return Qt::darkBlue;  // navy (0, 0, 128)
-    default:
-        return Qt::darkRed;  // maroon (128, 0, 0)
+        case 0:
+            return Qt::darkGreen;  // (0, 128, 0)
+        case 1:
+        case 4:
+            return Qt::darkBlue;  // navy (0, 0, 128)
+        default:
+            return Qt::darkRed;  // maroon (128, 0, 0)
     }
 }
 
@@ -77,12 +77,12 @@ QString EntryFormCaption(int species, EntryFormPurpose purpose)
 {
     if (!IsValidSpecies(species)) return {};
     switch (purpose) {
-    case EntryFormPurpose::Change:
-        return QStringLiteral("Редактирование данных: ") + entryFormSubject(species);
-    case EntryFormPurpose::Add:
-        return QStringLiteral("Новая запись: ") + entryFormSubject(species);
-    case EntryFormPurpose::Mail:
-        return QStringLiteral("Отключения по почте: ") + entryFormSubject(species);
+        case EntryFormPurpose::Change:
+            return QStringLiteral("Редактирование данных: ") + entryFormSubject(species);
+        case EntryFormPurpose::Add:
+            return QStringLiteral("Новая запись: ") + entryFormSubject(species);
+        case EntryFormPurpose::Mail:
+            return QStringLiteral("Отключения по почте: ") + entryFormSubject(species);
     }
     return {};
 }

@@ -2,15 +2,15 @@
 // the cell drawing rule (fixed cells, selected rows, silver strips) with the
 // rows growing to their wrapped text, and the double click.
 
-#include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
+#include "platform/ui/string_grid.h"
 #include "register/register_columns.h"
 
+#include <gtest/gtest.h>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -95,10 +95,10 @@ TEST_F(RegisterPagesTest, RowsGrowToTheirWrappedText)
     QCoreApplication::processEvents();
 
     const QRect cell = grid->visualRect(grid->gridModel().index(0, 7));
-    const int wrapped = QFontMetrics(grid->font())
-                            .boundingRect(QRect(0, 0, cell.width(), 1000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                                          longText)
-                            .height();
+    const int wrapped =
+        QFontMetrics(grid->font())
+            .boundingRect(QRect(0, 0, cell.width(), 1000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, longText)
+            .height();
     ASSERT_GT(wrapped, 20);
     EXPECT_EQ(grid->rowHeight(1), wrapped + 20);
     EXPECT_EQ(grid->rowHeight(2), 20);

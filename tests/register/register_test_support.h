@@ -53,7 +53,7 @@ namespace fixture {
 inline const QString kNorth = QStringLiteral("Северные ЭС");
 inline const QString kSouth = QStringLiteral("Южные ЭС");
 inline const QString kLongGroup = QStringLiteral("Центральные электросети");  // 23 characters
-inline const QString kGoneGroup = QStringLiteral("Упразднённые");            // deleted group
+inline const QString kGoneGroup = QStringLiteral("Упразднённые");             // deleted group
 inline const QString kForest = QStringLiteral("Лесной");
 inline const QString kField = QStringLiteral("Полевой");
 inline const QString kLongRes = QStringLiteral("Краснознаменский");  // 16 characters

@@ -91,7 +91,8 @@ TEST(Species, PageTextsAndColours)
     EXPECT_EQ(ModeText(0, SelectionMode::InInterval), QStringLiteral(" - факты отключений линий"));
     EXPECT_EQ(ModeText(4, SelectionMode::NotOnInInterval), QStringLiteral(" - были отключены трансформаторы"));
     EXPECT_EQ(ModeText(5, SelectionMode::NotOnNow), QStringLiteral(" - отключены секции, системы шин"));
-    const Qt::GlobalColor colours[] = {Qt::darkGreen, Qt::darkBlue, Qt::darkRed, Qt::darkRed, Qt::darkBlue, Qt::darkRed};
+    const Qt::GlobalColor colours[] = {Qt::darkGreen, Qt::darkBlue, Qt::darkRed,
+                                       Qt::darkRed,   Qt::darkBlue, Qt::darkRed};
     for (int s = 0; s < kSpeciesCount; ++s) EXPECT_EQ(TitleColour(s), colours[s]) << s;
     EXPECT_EQ(EntryFormCaption(5, EntryFormPurpose::Add),
               QStringLiteral("Новая запись: Авар. отключ. секций, систем шин на ПС 110, 35 кв"));
@@ -163,8 +164,10 @@ TEST(RegisterRow, ZeroDatesLeaveTheirCellsEmpty)
 TEST(RegisterRow, BottomLine)
 {
     EXPECT_EQ(BottomLineText(0, 0), QStringLiteral("Количество отключений 0, суммарный недоотпуск 0 мВт*час"));
-    EXPECT_EQ(BottomLineText(3, 16.875), QStringLiteral("Количество отключений 3, суммарный недоотпуск 16,875 мВт*час"));
-    EXPECT_EQ(BottomLineText(1, 1.0 / 3), QStringLiteral("Количество отключений 1, суммарный недоотпуск 0,33333333 мВт*час"));
+    EXPECT_EQ(BottomLineText(3, 16.875),
+              QStringLiteral("Количество отключений 3, суммарный недоотпуск 16,875 мВт*час"));
+    EXPECT_EQ(BottomLineText(1, 1.0 / 3),
+              QStringLiteral("Количество отключений 1, суммарный недоотпуск 0,33333333 мВт*час"));
 }
 
 // The row filter on its own: the statement already bounds the switch-off to
@@ -225,16 +228,16 @@ TEST(RowFilter, SpeciesGroupResAndName)
         bool passes;
     } cases[] = {
         {1, "", "", false, "", true},
-        {0, "", "", false, "", false},                       // another species
+        {0, "", "", false, "", false},  // another species
         {1, "Северные ЭС", "", false, "", true},
         {1, "Южные ЭС", "", false, "", false},
-        {1, "Южные ЭС", "Лесной", false, "", true},          // only the RES counts when both are set
+        {1, "Южные ЭС", "Лесной", false, "", true},  // only the RES counts when both are set
         {1, "Северные ЭС", "Полевой", false, "", false},
-        {1, "", "", true, "", false},                        // an empty name matches nothing
-        {1, "", "", true, "южНАЯ", true},                    // across two lines, any case
+        {1, "", "", true, "", false},      // an empty name matches nothing
+        {1, "", "", true, "южНАЯ", true},  // across two lines, any case
         {1, "", "", true, "ЮЖНАЯ-1", true},
         {1, "", "", true, "северная", false},
-        {1, "", "", false, "северная", true},                // the name acts only with the flag
+        {1, "", "", false, "северная", true},  // the name acts only with the flag
     };
     for (const auto& c : cases) {
         SelectionInputs inputs = base;

@@ -7,10 +7,10 @@
 #include "register/forms/register_pages.h"
 #include "register/register_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -113,10 +113,10 @@ TEST_P(SelectRegisterTest, GroupAndResFilters)
         {kSouth, {}, {5, 3}},
         {kNorth, kField, {5, 3}},  // with both set only the RES is compared
         {{}, kForest, {1}},
-        {kLongGroup, {}, {}},      // longer than 15 characters: matches nothing
+        {kLongGroup, {}, {}},  // longer than 15 characters: matches nothing
         {kLongGroup.left(15), {}, {8}},
-        {{}, kLongRes, {}},        // longer than 12 characters
-        {kGoneGroup, {}, {7}},     // names of deleted groups and RES still read
+        {{}, kLongRes, {}},     // longer than 12 characters
+        {kGoneGroup, {}, {7}},  // names of deleted groups and RES still read
         {{}, kGoneRes, {7}},
     };
     for (const auto& c : cases) {
@@ -134,8 +134,8 @@ TEST_P(SelectRegisterTest, NameFilter)
         QString name;
         std::vector<int> ids;
     } cases[] = {
-        {{}, {}},                               // an empty name shows nothing
-        {QStringLiteral("южНАЯ"), {5, 3}},      // outage 5 matches only across its two lines
+        {{}, {}},                           // an empty name shows nothing
+        {QStringLiteral("южНАЯ"), {5, 3}},  // outage 5 matches only across its two lines
         {QStringLiteral("ПС ЛЕСНАЯ"), {1}},
         {QStringLiteral("нет такой"), {}},
     };
@@ -162,8 +162,7 @@ TEST_P(SelectRegisterTest, EmptyResultKeepsHeaderAndOneEmptyRow)
     EXPECT_EQ(grid->rowTag(1), 0);
     EXPECT_EQ(grid->cell(1, 0), QStringLiteral("Дата откл."));
     EXPECT_LE(pages->currentRecordId(), 0);
-    EXPECT_EQ(pages->bottomPanel(0)->text(),
-              QStringLiteral("Количество отключений 0, суммарный недоотпуск 0 мВт*час"));
+    EXPECT_EQ(pages->bottomPanel(0)->text(), QStringLiteral("Количество отключений 0, суммарный недоотпуск 0 мВт*час"));
 }
 
 TEST_P(SelectRegisterTest, CellsAndTagsPerSpecies)
@@ -245,8 +244,7 @@ TEST_P(SelectRegisterTest, FailedOpenLeavesHeaderAndEmptyRow)
 
     EXPECT_EQ(pages->grid(0)->rowCount(), 2);
     EXPECT_EQ(pages->grid(0)->cell(0, 1), QString());
-    EXPECT_EQ(pages->bottomPanel(0)->text(),
-              QStringLiteral("Количество отключений 0, суммарный недоотпуск 0 мВт*час"));
+    EXPECT_EQ(pages->bottomPanel(0)->text(), QStringLiteral("Количество отключений 0, суммарный недоотпуск 0 мВт*час"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SelectRegisterTest, ::testing::ValuesIn(allBackends()), backendParamName);

@@ -3,11 +3,11 @@
 
 #include "platform/ui/string_grid.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -29,12 +29,12 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const
     const int row = index.row() + 1;
     if (!valid(index.column(), row)) return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return rows_[row].cells[index.column()];
-    case Qt::UserRole:
-        return rows_[row].tag;
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return rows_[row].cells[index.column()];
+        case Qt::UserRole:
+            return rows_[row].tag;
+        default:
+            return {};
     }
 }
 
@@ -191,10 +191,7 @@ void StringGridModel::cellChanged(int col, int row)
 
 StringGridHeader::StringGridHeader(StringGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
 
-QSize StringGridHeader::sizeHint() const
-{
-    return QSize(length(), grid_->rowHeight(0));
-}
+QSize StringGridHeader::sizeHint() const { return QSize(length(), grid_->rowHeight(0)); }
 
 void StringGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
@@ -431,9 +428,9 @@ void StringGrid::drawPlainCell(StringGrid& grid, QPainter& painter, int col, int
 {
     const bool fixed = row == 0 || col == 0;
     const QPalette& palette = grid.palette();
-    painter.fillRect(rect, fixed ? palette.color(QPalette::Button)
-                                 : grid.rowSelected(row) ? palette.color(QPalette::Highlight)
-                                                         : palette.color(QPalette::Base));
+    painter.fillRect(rect, fixed                   ? palette.color(QPalette::Button)
+                           : grid.rowSelected(row) ? palette.color(QPalette::Highlight)
+                                                   : palette.color(QPalette::Base));
     painter.setPen(grid.rowSelected(row) && !fixed ? palette.color(QPalette::HighlightedText)
                                                    : palette.color(QPalette::Text));
     QString text = grid.cell(col, row);

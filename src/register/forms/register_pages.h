@@ -25,14 +25,14 @@ public:
     // Column counts, widths, grid panel widths and header texts of the six grids.
     void SetUpRegisterGrids();
 
-    StringGrid* grid(int species) const;         // StringGrid1 .. StringGrid6
-    QLabel* titleLabel(int species) const;       // StaticText1 .. StaticText6
-    QLabel* bottomPanel(int species) const;      // PanelSh1Bottom .. PanelSh6Bottom
-    QWidget* gridPanel(int species) const;       // PanelSh1_1 .. PanelSh6_1
+    StringGrid* grid(int species) const;     // StringGrid1 .. StringGrid6
+    QLabel* titleLabel(int species) const;   // StaticText1 .. StaticText6
+    QLabel* bottomPanel(int species) const;  // PanelSh1Bottom .. PanelSh6Bottom
+    QWidget* gridPanel(int species) const;   // PanelSh1_1 .. PanelSh6_1
 
     StringGrid* CurrentGrid() const;
-    int currentSpecies() const;                  // species of CurrentGrid
-    void setCurrentGrid(int species);            // used by the page change
+    int currentSpecies() const;        // species of CurrentGrid
+    void setCurrentGrid(int species);  // used by the page change
 
     int SavedRow = 0;
     int SavedTopRow = 0;
