@@ -15,6 +15,8 @@ struct TConfigRec {
     int IdRes = 0;    // the RES; 0 for the root and for groups
     QString Name;     // NAME_GRRES or NAME_RES
 
+    bool operator==(const TConfigRec& other) const = default;
+
     // Same node of the structure (the name may have changed).
     bool sameNode(const TConfigRec& other) const
     {

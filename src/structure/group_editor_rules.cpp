@@ -26,21 +26,34 @@ QString LeftListLabel(int mode)
 
 QString AlreadyExistsText(const QString& name) { return kQuote + name + QStringLiteral("\" уже существует!"); }
 
-QString InsertFailedText(const QString& name) { return QStringLiteral("Ошибка вставки '") + name + QStringLiteral("' !"); }
+QString InsertFailedText(const QString& name)
+{
+    return QStringLiteral("Ошибка вставки '") + name + QStringLiteral("' !");
+}
 
 QString AlreadyListedText(const QString& name) { return name + QStringLiteral(" уже присутствует в списке!"); }
 
-QString DeleteQuestion(const QString& text) { return QStringLiteral("Вы хотите удалить \"") + text + QStringLiteral("\" ?"); }
+QString DeleteQuestion(const QString& text)
+{
+    return QStringLiteral("Вы хотите удалить \"") + text + QStringLiteral("\" ?");
+}
 
 QString MembershipQuestion(int mode, const QString& text)
 {
-    return mode == kEditGroups ? QStringLiteral("В группе \"") + text + QStringLiteral("\" есть РЭС-ы. Удалить группу ?")
-                               : QStringLiteral("РЭС \"") + text + QStringLiteral("\" входит в группу. Удалить из группы ?");
+    return mode == kEditGroups
+               ? QStringLiteral("В группе \"") + text + QStringLiteral("\" есть РЭС-ы. Удалить группу ?")
+               : QStringLiteral("РЭС \"") + text + QStringLiteral("\" входит в группу. Удалить из группы ?");
 }
 
-QString DeleteFailedText(const QString& text) { return QStringLiteral("Ошибка удаления ") + text + QStringLiteral(" !"); }
+QString DeleteFailedText(const QString& text)
+{
+    return QStringLiteral("Ошибка удаления ") + text + QStringLiteral(" !");
+}
 
-QString MoveFailedText(const QString& text) { return QStringLiteral("Ошибка изменения ") + text + QStringLiteral(" !"); }
+QString MoveFailedText(const QString& text)
+{
+    return QStringLiteral("Ошибка изменения ") + text + QStringLiteral(" !");
+}
 
 QString RenameFailedText() { return QStringLiteral("Ошибка изменения !"); }
 
@@ -57,16 +70,12 @@ QString UpperLatin(const QString& text)
 {
     QString result = text;
     for (QChar& c : result) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
     }
     return result;
 }
 
-bool ListHoldsName(const QStringList& listTexts, const QString& name)
-{
-    return listTexts.contains(UpperLatin(name));
-}
+bool ListHoldsName(const QStringList& listTexts, const QString& name) { return listTexts.contains(UpperLatin(name)); }
 
 AddResult AddNamedRecord(const GroupEditorStore& store, int mode, const QString& name, const TConfigRec& current)
 {

@@ -45,10 +45,8 @@ std::vector<TConfigRec> GroupEditorStore::readList(const QStringList& lines, int
 {
     std::vector<TConfigRec> items;
     TNoteDataSet query(base_);
-    for (const QString& line : lines)
-        query.addLine(line);
-    if (!query.NoteOpen())
-        return items;
+    for (const QString& line : lines) query.addLine(line);
+    if (!query.NoteOpen()) return items;
     try {
         while (!query.eof()) {
             TConfigRec rec;
@@ -61,8 +59,7 @@ std::vector<TConfigRec> GroupEditorStore::readList(const QStringList& lines, int
                 rec.IdRes = id;
             rec.Name = query.fieldAsText(QLatin1String(nameColumn));
             items.push_back(std::move(rec));
-            if (!query.NoteNext())
-                break;
+            if (!query.NoteNext()) break;
         }
     } catch (const std::exception&) {
         // The list ends where reading failed.
@@ -72,8 +69,7 @@ std::vector<TConfigRec> GroupEditorStore::readList(const QStringList& lines, int
 
 std::vector<TConfigRec> GroupEditorStore::ReadLeftList(int mode) const
 {
-    if (groupsMode(mode))
-        return readList(LeftListStatementLines(mode), kConfigGroup, 0, "ID_GRRES", "NAME_GRRES");
+    if (groupsMode(mode)) return readList(LeftListStatementLines(mode), kConfigGroup, 0, "ID_GRRES", "NAME_GRRES");
     return readList(LeftListStatementLines(mode), kConfigRes, 0, "ID_RES", "NAME_RES");
 }
 
@@ -85,17 +81,14 @@ std::vector<TConfigRec> GroupEditorStore::ReadGroupMembers(int idGrres) const
 std::optional<int> GroupEditorStore::readCount(const QStringList& lines, const QString* name) const
 {
     TNoteDataSet query(base_);
-    for (const QString& line : lines)
-        query.addLine(line);
+    for (const QString& line : lines) query.addLine(line);
     if (name) {
         query.declareVariable(kNameVariable, DbType::Text);
         query.setText(kNameVariable, *name);
     }
-    if (!query.NoteOpen())
-        return std::nullopt;
+    if (!query.NoteOpen()) return std::nullopt;
     try {
-        if (query.eof())
-            return std::nullopt;
+        if (query.eof()) return std::nullopt;
         return static_cast<int>(query.fieldAsInteger(QStringLiteral("CNT")));
     } catch (const std::exception&) {
         return std::nullopt;
@@ -105,8 +98,7 @@ std::optional<int> GroupEditorStore::readCount(const QStringList& lines, const Q
 bool GroupEditorStore::execute(const QStringList& lines, const QString* name, bool commit) const
 {
     TNoteQuery query(base_);
-    for (const QString& line : lines)
-        query.addLine(line);
+    for (const QString& line : lines) query.addLine(line);
     if (name) {
         query.declareVariable(kNameVariable, DbType::Text);
         query.setText(kNameVariable, *name);
@@ -116,11 +108,10 @@ bool GroupEditorStore::execute(const QStringList& lines, const QString* name, bo
 
 std::optional<int> GroupEditorStore::CountNamed(int mode, const QString& name) const
 {
-    const QStringList lines = groupsMode(mode)
-                                  ? QStringList{QStringLiteral("SELECT COUNT(*) CNT FROM"),
-                                                QStringLiteral("KESTRUN_GRRES WHERE NAME_GRRES = :NAME")}
-                                  : QStringList{QStringLiteral("SELECT COUNT(*) CNT FROM"),
-                                                QStringLiteral("KESTRUN_RES WHERE NAME_RES = :NAME")};
+    const QStringList lines = groupsMode(mode) ? QStringList{QStringLiteral("SELECT COUNT(*) CNT FROM"),
+                                                             QStringLiteral("KESTRUN_GRRES WHERE NAME_GRRES = :NAME")}
+                                               : QStringList{QStringLiteral("SELECT COUNT(*) CNT FROM"),
+                                                             QStringLiteral("KESTRUN_RES WHERE NAME_RES = :NAME")};
     return readCount(lines, &name);
 }
 
@@ -134,12 +125,12 @@ int GroupEditorStore::NextNamedId(int mode) const
 bool GroupEditorStore::InsertNamed(int mode, int id, const QString& name) const
 {
     const QStringList lines =
-        groupsMode(mode) ? QStringList{QStringLiteral("INSERT INTO KESTRUN_GRRES"),
-                                       QStringLiteral("(ID_GRRES, NAME_GRRES, CREATE_DATE) "),
-                                       QStringLiteral("VALUES (") + decimal(id) + QStringLiteral(", :NAME, SYSDATE)")}
-                         : QStringList{QStringLiteral("INSERT INTO KESTRUN_RES"),
-                                       QStringLiteral("(ID_RES, NAME_RES, CREATE_DATE) "),
-                                       QStringLiteral("VALUES (") + decimal(id) + QStringLiteral(", :NAME, SYSDATE)")};
+        groupsMode(mode)
+            ? QStringList{QStringLiteral("INSERT INTO KESTRUN_GRRES"),
+                          QStringLiteral("(ID_GRRES, NAME_GRRES, CREATE_DATE) "),
+                          QStringLiteral("VALUES (") + decimal(id) + QStringLiteral(", :NAME, SYSDATE)")}
+            : QStringList{QStringLiteral("INSERT INTO KESTRUN_RES"), QStringLiteral("(ID_RES, NAME_RES, CREATE_DATE) "),
+                          QStringLiteral("VALUES (") + decimal(id) + QStringLiteral(", :NAME, SYSDATE)")};
     return execute(lines, &name, true);
 }
 
@@ -166,8 +157,7 @@ bool GroupEditorStore::MarkMembershipsDeleted(int mode, const TConfigRec& item) 
     query.addLine(QStringLiteral("UPDATE KESTRUN_RES_IN_GR SET DEL_PROP = 1, DELETE_DATE = SYSDATE"));
     query.addLine(membershipCondition(mode, item));
     query.addLine(QStringLiteral("AND DEL_PROP = 0"));
-    if (!query.NoteExecSQL(false))
-        return false;
+    if (!query.NoteExecSQL(false)) return false;
     query.base().CommitAll();
     return true;
 }
@@ -181,33 +171,32 @@ bool GroupEditorStore::MarkItemDeleted(int mode, const TConfigRec& item) const
                             decimal(item.IdGrres)
                       : QStringLiteral("KESTRUN_RES SET DEL_PROP = 1, DELETE_DATE = SYSDATE WHERE ID_RES = ") +
                             decimal(item.IdRes));
-    if (!query.NoteExecSQL(false))
-        return false;
+    if (!query.NoteExecSQL(false)) return false;
     query.base().CommitAll();
     return true;
 }
 
 bool GroupEditorStore::RenameItem(int mode, const TConfigRec& item, const QString& newName) const
 {
-    const QStringList lines =
-        groupsMode(mode)
-            ? QStringList{QStringLiteral("UPDATE KESTRUN_GRRES SET NAME_GRRES = :NAME"),
-                          QStringLiteral("WHERE ID_GRRES = ") + decimal(item.IdGrres)}
-            : QStringList{QStringLiteral("UPDATE KESTRUN_RES SET NAME_RES = :NAME"),
-                          QStringLiteral("WHERE ID_RES = ") + decimal(item.IdRes)};
+    const QStringList lines = groupsMode(mode)
+                                  ? QStringList{QStringLiteral("UPDATE KESTRUN_GRRES SET NAME_GRRES = :NAME"),
+                                                QStringLiteral("WHERE ID_GRRES = ") + decimal(item.IdGrres)}
+                                  : QStringList{QStringLiteral("UPDATE KESTRUN_RES SET NAME_RES = :NAME"),
+                                                QStringLiteral("WHERE ID_RES = ") + decimal(item.IdRes)};
     return execute(lines, &newName, true);
 }
 
 bool GroupEditorStore::AddToGroup(int idGrres, int idRes) const
 {
-    return execute({QStringLiteral("INSERT INTO KESTRUN_RES_IN_GR VALUES(") + decimal(idGrres) +
-                    QStringLiteral(", ") + decimal(idRes) + QStringLiteral(", 0, SYSDATE, NULL)")},
+    return execute({QStringLiteral("INSERT INTO KESTRUN_RES_IN_GR VALUES(") + decimal(idGrres) + QStringLiteral(", ") +
+                    decimal(idRes) + QStringLiteral(", 0, SYSDATE, NULL)")},
                    nullptr, true);
 }
 
 bool GroupEditorStore::RemoveFromGroup(int idGrres, int idRes) const
 {
-    return execute({QStringLiteral("DELETE FROM KESTRUN_RES_IN_GR "), QStringLiteral("WHERE ID_GRRES = ") +
-                    decimal(idGrres), QStringLiteral("AND ID_RES = ") + decimal(idRes)},
-                   nullptr, true);
+    return execute(
+        {QStringLiteral("DELETE FROM KESTRUN_RES_IN_GR "), QStringLiteral("WHERE ID_GRRES = ") + decimal(idGrres),
+         QStringLiteral("AND ID_RES = ") + decimal(idRes)},
+        nullptr, true);
 }

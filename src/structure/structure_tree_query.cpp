@@ -35,10 +35,8 @@ std::vector<StructureTreeRow> ReadStructureRows(TFOracleBase* base)
 {
     std::vector<StructureTreeRow> rows;
     TNoteDataSet query(base);
-    for (const QString& line : StructureTreeStatementLines())
-        query.addLine(line);
-    if (!query.NoteOpen())
-        return rows;
+    for (const QString& line : StructureTreeStatementLines()) query.addLine(line);
+    if (!query.NoteOpen()) return rows;
     try {
         while (!query.eof()) {
             StructureTreeRow row;
@@ -47,8 +45,7 @@ std::vector<StructureTreeRow> ReadStructureRows(TFOracleBase* base)
             row.nameGrres = query.fieldAsText(QStringLiteral("name_grres"));
             row.nameRes = query.fieldAsText(QStringLiteral("name_res"));
             rows.push_back(std::move(row));
-            if (!query.NoteNext())
-                break;
+            if (!query.NoteNext()) break;
         }
     } catch (const std::exception&) {
         // Reading ends silently; the rows read so far stay.

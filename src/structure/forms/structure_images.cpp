@@ -24,8 +24,7 @@ QPixmap drawn(int size, const Painter& paint)
 QIcon icon(const Painter& paint)
 {
     QIcon result;
-    for (int size : {16, 24, 32})
-        result.addPixmap(drawn(size, paint));
+    for (int size : {16, 24, 32}) result.addPixmap(drawn(size, paint));
     return result;
 }
 
@@ -107,17 +106,17 @@ void paintRename(QPainter& p)
 QIcon NormalTreeImage(int index)
 {
     switch (index) {
-    case kImageRes:
-        return icon(paintRes);
-    case kImageGroup:
-        return icon(paintGroup);
-    case kImageDelete:
-        return icon(paintDelete);
-    case kImageAdd:
-        return icon(paintAdd);
-    case kImageRename:
-        return icon(paintRename);
-    default:
-        return {};
+        case kImageRes:
+            return icon(paintRes);
+        case kImageGroup:
+            return icon(paintGroup);
+        case kImageDelete:
+            return icon(paintDelete);
+        case kImageAdd:
+            return icon(paintAdd);
+        case kImageRename:
+            return icon(paintRename);
+        default:
+            return {};
     }
 }

@@ -35,8 +35,7 @@ QListWidget* editorList(QWidget* parent, const char* name)
 QStringList listTexts(const QListWidget* list)
 {
     QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
+    for (int row = 0; row < list->count(); ++row) texts << list->item(row)->text();
     return texts;
 }
 
@@ -138,8 +137,7 @@ bool TF_CheckGRRES::eventFilter(QObject* watched, QEvent* event)
 int TF_CheckGRRES::ShowGroupEditor(int mode, QTreeWidgetItem* node)
 {
     const TConfigRec* rec = ConfigRecOf(node);
-    if (!rec)
-        return QDialog::Rejected;
+    if (!rec) return QDialog::Rejected;
     // The group's name is the node's own text, or its parent's for a RES node.
     QTreeWidgetItem* groupNode = rec->Kind == kConfigRes && node->parent() ? node->parent() : node;
     PrepareEditor(mode, *rec, groupNode->text(0));
@@ -167,12 +165,10 @@ void TF_CheckGRRES::PrepareEditor(int mode, const TConfigRec& nodeRec, const QSt
 
     fillList(lbPGO, store_.ReadLeftList(mode));
     lbPGO_In->clear();
-    if (mode == kEditGroupMembers)
-        fillList(lbPGO_In, store_.ReadGroupMembers(sourceNode_.IdGrres));
+    if (mode == kEditGroupMembers) fillList(lbPGO_In, store_.ReadGroupMembers(sourceNode_.IdGrres));
 
     for (QListWidget* list : {lbPGO, lbPGO_In}) {
-        if (list->count() > 0)
-            list->setCurrentRow(0);
+        if (list->count() > 0) list->setCurrentRow(0);
     }
     enableMoveButtons();
     lbPGO->setFocus();
@@ -180,8 +176,7 @@ void TF_CheckGRRES::PrepareEditor(int mode, const TConfigRec& nodeRec, const QSt
 
 void TF_CheckGRRES::fillList(QListWidget* list, const std::vector<TConfigRec>& items)
 {
-    for (const TConfigRec& rec : items)
-        list->addItem(new ConfigListItem(rec));
+    for (const TConfigRec& rec : items) list->addItem(new ConfigListItem(rec));
 }
 
 void TF_CheckGRRES::enableMoveButtons()
@@ -202,8 +197,7 @@ QListWidget* TF_CheckGRRES::focusedList() const
     // The window's focus widget, also while another window is active (an
     // input box, or no active window at all when run offscreen).
     QWidget* focused = focusWidget();
-    if (focused == lbPGO || focused == lbPGO_In)
-        return static_cast<QListWidget*>(focused);
+    if (focused == lbPGO || focused == lbPGO_In) return static_cast<QListWidget*>(focused);
     return nullptr;
 }
 
@@ -228,8 +222,7 @@ std::optional<TConfigRec> TF_CheckGRRES::AddNamedItem(int mode, const TConfigRec
 {
     const QString prompt = AddPrompt(mode);
     const std::optional<QString> answer = dialogs().inputText(this, kAddCaption, prompt, prompt);
-    if (IsNoNewName(answer, prompt))
-        return std::nullopt;
+    if (IsNoNewName(answer, prompt)) return std::nullopt;
     const QString& name = *answer;
     if (IsBlankName(name)) {
         dialogs().message(this, kWarningCaption, EmptyNameText(), MessageIcon::Warning, MessageButton::Ok);
@@ -237,17 +230,17 @@ std::optional<TConfigRec> TF_CheckGRRES::AddNamedItem(int mode, const TConfigRec
     }
     const AddResult result = AddNamedRecord(store_, mode, name, current);
     switch (result.outcome) {
-    case AddOutcome::Added:
-        return result.item;
-    case AddOutcome::Exists:
-        showError(AlreadyExistsText(name));
-        break;
-    case AddOutcome::InsertFailed:
-        showError(InsertFailedText(name));
-        break;
-    case AddOutcome::CountFailed:
-    case AddOutcome::IdFailed:
-        break;
+        case AddOutcome::Added:
+            return result.item;
+        case AddOutcome::Exists:
+            showError(AlreadyExistsText(name));
+            break;
+        case AddOutcome::InsertFailed:
+            showError(InsertFailedText(name));
+            break;
+        case AddOutcome::CountFailed:
+        case AddOutcome::IdFailed:
+            break;
     }
     return std::nullopt;
 }
@@ -269,15 +262,12 @@ void TF_CheckGRRES::SpeedButton2Click()
 {
     QListWidgetItem* item = lbPGO->currentItem();
     const TConfigRec* rec = ConfigRecOf(item);
-    if (!rec)
-        return;
+    if (!rec) return;
     const QString text = item->text();
-    if (ask(DeleteQuestion(text)) != MessageButton::Yes)
-        return;
+    if (ask(DeleteQuestion(text)) != MessageButton::Yes) return;
     try {
         const std::optional<int> memberships = store_.CountMemberships(groupEditMode_, *rec);
-        if (!memberships)
-            return;
+        if (!memberships) return;
         if (*memberships > 0) {
             if (ask(MembershipQuestion(groupEditMode_, text)) == MessageButton::Yes) {
                 // A group marked deleted over live memberships would keep its
@@ -296,8 +286,7 @@ void TF_CheckGRRES::SpeedButton2Click()
         }
         delete lbPGO->takeItem(lbPGO->row(item));
     } catch (const std::exception&) {
-        if (TFOracleBase* base = store_.base())
-            base->RollbackAll();
+        if (TFOracleBase* base = store_.base()) base->RollbackAll();
         showError(DeleteFailedText(text));
     }
     enableMoveButtons();
@@ -306,15 +295,12 @@ void TF_CheckGRRES::SpeedButton2Click()
 void TF_CheckGRRES::tbEditNameClick()
 {
     QListWidget* list = focusedList();
-    if (!list)
-        return;
+    if (!list) return;
     QListWidgetItem* item = list->currentItem();
     TConfigRec* rec = ConfigRecOf(item);
-    if (!rec)
-        return;
+    if (!rec) return;
     const std::optional<QString> answer = dialogs().inputText(this, kRenameCaption, kRenamePrompt, rec->Name);
-    if (IsNoNewName(answer, rec->Name))
-        return;
+    if (IsNoNewName(answer, rec->Name)) return;
     if (IsBlankName(*answer)) {
         dialogs().message(this, kWarningCaption, EmptyNameText(), MessageIcon::Warning, MessageButton::Ok);
         return;
@@ -329,12 +315,10 @@ void TF_CheckGRRES::tbEditNameClick()
 
 void TF_CheckGRRES::sbInClick()
 {
-    if (groupEditMode_ != kEditGroupMembers)
-        return;
+    if (groupEditMode_ != kEditGroupMembers) return;
     QListWidgetItem* item = lbPGO->currentItem();
     TConfigRec* rec = ConfigRecOf(item);
-    if (!rec)
-        return;
+    if (!rec) return;
     const int group = sourceNode_.IdGrres;
     if (store_.AddToGroup(group, rec->IdRes)) {
         rec->IdGrres = group;
@@ -349,8 +333,7 @@ void TF_CheckGRRES::sbOutClick()
 {
     QListWidgetItem* item = lbPGO_In->currentItem();
     TConfigRec* rec = ConfigRecOf(item);
-    if (!rec)
-        return;
+    if (!rec) return;
     if (store_.RemoveFromGroup(rec->IdGrres, rec->IdRes)) {
         rec->IdGrres = 0;  // the left list holds RES outside every group
         moveItem(lbPGO_In, lbPGO, item);

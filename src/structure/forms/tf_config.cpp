@@ -40,8 +40,7 @@ QTreeWidgetItem* findNode(QTreeWidgetItem* root, const TConfigRec& wanted)
 {
     for (int i = 0; i < root->childCount(); ++i) {
         QTreeWidgetItem* group = root->child(i);
-        if (const TConfigRec* rec = ConfigRecOf(group); rec && rec->sameNode(wanted))
-            return group;
+        if (const TConfigRec* rec = ConfigRecOf(group); rec && rec->sameNode(wanted)) return group;
         for (int j = 0; j < group->childCount(); ++j) {
             if (const TConfigRec* rec = ConfigRecOf(group->child(j)); rec && rec->sameNode(wanted))
                 return group->child(j);
@@ -100,14 +99,12 @@ void TfConfig::FillTree()
     TreeView1->setCurrentItem(root);
     qDeleteAll(root->takeChildren());
     root->setText(0, kStructureRootText);
-    if (TConfigRec* rec = ConfigRecOf(root))
-        *rec = TConfigRec{kConfigRoot, 0, 0, kStructureRootText};
+    if (TConfigRec* rec = ConfigRecOf(root)) *rec = TConfigRec{kConfigRoot, 0, 0, kStructureRootText};
 
     for (const StructureTreeGroup& group : GroupStructureRows(ReadStructureRows(base_))) {
         QTreeWidgetItem* groupNode = nodeFor(group.group, kImageGroup);
         root->addChild(groupNode);
-        for (const TConfigRec& member : group.members)
-            groupNode->addChild(nodeFor(member, kImageRes));
+        for (const TConfigRec& member : group.members) groupNode->addChild(nodeFor(member, kImageRes));
     }
 
     QTreeWidgetItem* reselect = wasSelected ? findNode(root, *wasSelected) : nullptr;
@@ -119,8 +116,7 @@ void TfConfig::FormActivate() { FillTree(); }
 
 bool TfConfig::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+    if (event->type() == QEvent::WindowActivate) FormActivate();
     return QDialog::event(event);
 }
 
@@ -135,8 +131,7 @@ void TfConfig::TreeView1Change(QTreeWidgetItem* node)
     tbAddP->setEnabled(false);
     tbAddG->setEnabled(false);
     const TConfigRec* rec = ConfigRecOf(node);
-    if (!rec)
-        return;
+    if (!rec) return;
     tbAddP->setEnabled(rec->Kind == kConfigGroup);
     tbAddG->setEnabled(rec->Kind == kConfigGroup || rec->Kind == kConfigRes);
 }
