@@ -10,12 +10,14 @@
 #include "app/session_state.h"
 #include "app/startup_values.h"
 #include "db/oracle_base.h"
+#include "editing/forms/editing_dialogs.h"
 #include "platform/format_settings.h"
 #include "platform/host_info.h"
 #include "platform/ui/dialog_service.h"
 #include "register/forms/register_pages.h"
 #include "register/forms/structure_combo.h"
 #include "register/structure_list.h"
+#include "structure/forms/tf_config.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -508,12 +510,27 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 // The commands below belong to the editing, exchange and structure parts of
 // the program; they are connected here and filled in by those parts.
-void TMainForm::SpeedButton2_1Click() {}
+void TMainForm::SpeedButton2_1Click()
+{
+    if (Editing) Editing->IntervalCommand();
+}
 void TMainForm::SpeedButton2_6Click() {}
 void TMainForm::SpeedButton1Click() {}
 void TMainForm::SpeedButton5Click() {}
 void TMainForm::SpeedButton2Click() {}
-void TMainForm::SpeedButton3_1Click() {}
-void TMainForm::SpeedButton3_2Click() {}
-void TMainForm::SpeedButton3_3Click() {}
-void TMainForm::SpeedButton4_1Click() {}
+void TMainForm::SpeedButton3_1Click()
+{
+    if (Editing) Editing->ChangeCommand();
+}
+void TMainForm::SpeedButton3_2Click()
+{
+    if (Editing) Editing->AddCommand();
+}
+void TMainForm::SpeedButton3_3Click()
+{
+    if (Editing) Editing->DeleteCommand();
+}
+void TMainForm::SpeedButton4_1Click()
+{
+    ShowStructureTree(this);
+}
