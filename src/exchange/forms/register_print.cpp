@@ -1,0 +1,80 @@
+#include "exchange/forms/register_print.h"
+
+#include "app/session_state.h"
+#include "exchange/forms/grid_printing.h"
+#include "platform/ui/dialog_service.h"
+#include "platform/ui/string_grid.h"
+#include "register/forms/register_pages.h"
+#include "register/register_columns.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+// The layout values are printer pixels chosen for printers of a few hundred
+// dots per inch; a fixed resolution keeps the sheet the same on every device.
+constexpr int kPrintResolution = 600;
+constexpr int kLeft = 200;
+constexpr int kTop = 200;
+constexpr int kSideMargins = 400;
+constexpr int kBottomMargin = 100;
+constexpr int kFirstPrintedColumn = 1;
+
+}  // namespace
+
+QString EmptyTableText()
+{
+    return QStringLiteral("Пустая таблица. Предварительно прочтите данные.");
+}
+
+QString ActivePageTitle(const RegisterPages& pages)
+{
+    const QLabel* label = pages.titleLabel(pages.currentSpecies());
+    return label ? label->text() : QString();
+}
+
+QString ActivePageSummary(const RegisterPages& pages)
+{
+    const QLabel* label = pages.bottomPanel(pages.currentSpecies());
+    return label ? label->text() : QString();
+}
+
+bool PrintRegisterGrid(QPrinter& printer, const StringGrid& grid, int gridWidth, const QString& title,
+                       const QString& summary, QString* error)
+{
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("Ведомость отключений"));
+    printer.setResolution(kPrintResolution);
+    QPainter canvas;
+    if (!canvas.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("Не удалось начать печать.");
+        return false;
+    }
+    const double scale = double(canvas.device()->width() - kSideMargins) / std::max(1, gridWidth);
+    const bool printed = PrintStringGrid(canvas, grid, kLeft, kTop, scale, kBottomMargin, title, summary,
+                                         kFirstPrintedColumn, error);
+    if (!printed)
+        printer.abort();
+    canvas.end();
+    return printed;
+}
+
+void PrintRegisterPage(QWidget* parent, const RegisterPages& pages)
+{
+    const StringGrid* grid = pages.CurrentGrid();
+    if (grid == nullptr || grid->rowCount() < 2) {
+        dialogs().message(parent, kApplicationTitle, EmptyTableText(), MessageIcon::None, MessageButton::Ok);
+        return;
+    }
+    const QString title = ActivePageTitle(pages);
+    const QString summary = ActivePageSummary(pages);
+    QPrinter printer(QPrinter::HighResolution);
+    if (!dialogs().printDialog(parent, printer))
+        return;
+    QString error;
+    if (!PrintRegisterGrid(printer, *grid, GridPanelWidth(pages.currentSpecies()), title, summary, &error))
+        dialogs().message(parent, QStringLiteral("Ошибка"), error, MessageIcon::Error, MessageButton::Ok);
+}
