@@ -17,6 +17,8 @@ struct Case {
     const char* postgres;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.oracle; }
+
 class DialectCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DialectCase, TranslatesForEachServer)
