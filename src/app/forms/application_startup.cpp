@@ -5,6 +5,7 @@
 #include "app/session_state.h"
 #include "db/forms/database_ui.h"
 #include "db/oracle_base.h"
+#include "editing/forms/editing_dialogs.h"
 #include "platform/host_info.h"
 
 #include <QApplication>
@@ -18,10 +19,13 @@ namespace {
 // membership, about and fault-distance dialogs.  Parts of the program that
 // are not built yet add theirs here.
 struct ApplicationDialogs {
+    std::unique_ptr<EditingDialogs> Editing;
     std::unique_ptr<TAboutBox> AboutBox;
 
     void create(TMainForm& mainForm)
     {
+        Editing = std::make_unique<EditingDialogs>(RegisterHostOf(mainForm));
+        mainForm.Editing = Editing.get();
         AboutBox = std::make_unique<TAboutBox>(&mainForm);
         mainForm.AboutBox = AboutBox.get();
     }

@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class EditingDialogs;
 class RegisterPages;
 class TAboutBox;
 class TFOracleBase;
@@ -63,6 +64,7 @@ public:
     QStringList StructureList;   // "#group" / "$RES" entries behind the two lists
     bool NameFilterOn = false;   // only while "Выборка ПС или ВЛ" reads the register
     TAboutBox* AboutBox = nullptr;  // the start-up's about box (a temporary one when unset)
+    EditingDialogs* Editing = nullptr;  // the start-up's date, time, entry and interval dialogs
 
     // Menus and their commands.
     QMenu* N1 = nullptr;

@@ -1,0 +1,92 @@
+#include "editing/busy_marks.h"
+
+#include "db/note_query.h"
+#include "editing/editing_state.h"
+
+namespace {
+
+void fillFromRow(const TNoteDataSet& row, Undersupply& record, QString& readMark)
+{
+    // An empty result reads as zeros and empty texts, like a row of NULLs.
+    const bool none = row.eof();
+    auto text = [&](const char* column) { return none ? QString() : row.fieldAsText(QLatin1String(column)); };
+    auto date = [&](const char* column) { return none ? 0.0 : row.fieldAsDate(QLatin1String(column)); };
+
+    record.Species = none ? 0 : static_cast<std::int32_t>(row.fieldAsInteger(QStringLiteral("SPECIES")));
+    record.ResGroupName = text("NAMEGRRES");
+    record.ResName = text("NAMERES");
+    record.DateOff = record.TimeOff = date("DATE_TIME_OFF");
+    record.DateOn = record.TimeOn = date("DATE_TIME_ON");
+    record.PodstText = text("NAME_PODST");
+    record.PodstLines = SplitTextLinesBounded(record.PodstText);
+    record.RpTpText = text("NAME_RP_TP");
+    record.RpTpLines = SplitTextLinesBounded(record.RpTpText);
+    record.FiderText = text("FIDER");
+    record.FiderLines = SplitTextLinesBounded(record.FiderText);
+    record.RegionText = text("REGION_OFF");
+    record.RegionLines = SplitTextLinesBounded(record.RegionText);
+    record.ReasonText = text("REASON");
+    record.ReasonLines = SplitTextLinesBounded(record.ReasonText);
+    record.PowerNotGiven = none ? 0.0 : row.fieldAsFloat(QStringLiteral("POWER_NOT_GIVE"));
+    readMark = text("HWO_EDIT");
+}
+
+}  // namespace
+
+bool ReadOutage(int id, Undersupply& record, QString& readMark, TFOracleBase* base)
+{
+    TNoteDataSet query(base);
+    query.addLine(QStringLiteral("SELECT ID_KESTRUNS, ID_GRRES, ID_RES, SPECIES,"));
+    query.addLine(QStringLiteral("(SELECT NAME_GRRES FROM KESTRUN_GRRES WHERE ID_GRRES = KESTRUNS.ID_GRRES) NAMEGRRES,"));
+    query.addLine(
+        QStringLiteral("(SELECT NAME_RES FROM KESTRUN_RES WHERE ID_RES = KESTRUNS.ID_RES) NAMERES, DATE_TIME_OFF,"));
+    query.addLine(QStringLiteral("DATE_TIME_ON, NAME_PODST, NAME_RP_TP, FIDER, REGION_OFF,"));
+    query.addLine(QStringLiteral("REASON, POWER_NOT_GIVE, HWO_EDIT"));
+    query.addLine(QStringLiteral("FROM KESTRUNS WHERE DEL_PROP = 0"));
+    query.addLine(QStringLiteral("AND ID_KESTRUNS = ") + QString::number(id));
+    if (!query.NoteOpen()) return false;
+    // Read into copies so that a failure half-way leaves nothing half-read.
+    Undersupply read = record;
+    QString mark;
+    try {
+        fillFromRow(query, read, mark);
+    } catch (const std::exception&) {
+        return true;  // the row could not be read; swallowed as designed
+    }
+    record = read;
+    readMark = mark;
+    return true;
+}
+
+bool ReadOutage(int id, TFOracleBase* base) { return ReadOutage(id, WorkRecord, editingState().ReadMark, base); }
+
+void SetBusyMark(int id, const QString& mark, TFOracleBase* base)
+{
+    TNoteQuery query(base);
+    query.addLine(QStringLiteral("UPDATE KESTRUNS SET HWO_EDIT = :MARK"));
+    query.addLine(QStringLiteral("WHERE ID_KESTRUNS = ") + QString::number(id));
+    query.declareVariable(QStringLiteral("MARK"), DbType::Text);
+    query.setText(QStringLiteral("MARK"), mark);  // the empty mark binds as NULL
+    query.NoteExecSQL(true);
+}
+
+QString ReadBusyMark(int id, TFOracleBase* base)
+{
+    try {
+        TNoteDataSet query(base);
+        query.addLine(QStringLiteral("select HWO_EDIT from kestruns "));
+        query.addLine(QStringLiteral("where kestruns.del_prop = 0 "));
+        query.addLine(QStringLiteral("and ID_kestruns = ") + QString::number(id));
+        if (!query.NoteOpen() || query.eof()) return {};
+        return query.fieldAsText(QStringLiteral("HWO_EDIT"));
+    } catch (const std::exception&) {
+        return {};  // any failure reads as "no mark"
+    }
+}
+
+bool DeleteOutage(int id, TFOracleBase* base)
+{
+    TNoteQuery query(base);
+    query.addLine(QStringLiteral("UPDATE KESTRUNS SET DEL_PROP = 1 WHERE ID_KESTRUNS = ") + QString::number(id));
+    return query.NoteExecSQL(true);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The busy mark of an outage and the single-outage operations around it.
+// A workstation that opens an outage for change writes its computer name into
+// the row's HWO_EDIT; only the workstation named there may save changes, and
+// closing frees the mark again.  Deleting only marks the row (DEL_PROP = 1).
+//
+// Every read looks at live rows (DEL_PROP = 0) only.  All statements run
+// through the wrappers of the database module (the default one when base is
+// null): database failures are rolled back and reported there.  Failures of
+// any other kind (no database module) pass to the caller as exceptions.
+
+#include "editing/work_record.h"
+
+#include <QString>
+
+class TFOracleBase;
+
+// Reads the live outage with ID_KESTRUNS = id into record and readMark
+// (SenderName untouched).  An identifier without a live row gives zeros and
+// empty texts.  False, with record and readMark unchanged, when the query
+// could not be opened.
+bool ReadOutage(int id, Undersupply& record, QString& readMark, TFOracleBase* base = nullptr);
+// The same into WorkRecord and the editing state's ReadMark.
+bool ReadOutage(int id, TFOracleBase* base = nullptr);
+
+// Writes mark into HWO_EDIT of the outage (the empty mark frees it) and commits.
+void SetBusyMark(int id, const QString& mark, TFOracleBase* base = nullptr);
+
+// HWO_EDIT of the live outage; empty when it is free, when there is no such
+// row or when the read fails.
+QString ReadBusyMark(int id, TFOracleBase* base = nullptr);
+
+// Marks the outage deleted and commits; false when the statement failed.
+bool DeleteOutage(int id, TFOracleBase* base = nullptr);

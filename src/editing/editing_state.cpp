@@ -1,0 +1,7 @@
+#include "editing/editing_state.h"
+
+EditingState& editingState()
+{
+    static EditingState state;
+    return state;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The texts the entry form shows while an outage is opened, saved and closed,
+// and the check of the required fields before saving.
+
+#include "editing/work_record.h"
+
+#include <QString>
+#include <optional>
+
+// Status box texts: a free outage taken for change, and a busy one.
+inline const QString kStatusEditing = QStringLiteral(" Внесение изменений в запись об отключении ");
+QString BusyStatusText(const QString& mark);  // " Запись занята: " + mark + " "
+
+// The refusal of a save whose busy mark is no longer this workstation's.
+extern const QString kBusyRefusalText;
+inline const QString kNoDateText = QStringLiteral("Вы забыли указать дату отключения. Запись не сохранена");
+inline const QString kSaveQuestion = QStringLiteral("Вы уверены, что хотите сохранить эту запись?");
+inline const QString kNoGroupText = QStringLiteral("Вы забыли указать группу РЭС. Запись не сохранена");
+inline const QString kNoResText = QStringLiteral("Вы забыли указать РЭС. Запись не сохранена");
+inline const QString kWriteErrorText = QStringLiteral("Ошибка записи.");
+inline const QString kNoIdentifierText = QStringLiteral("Сбой при обращении к серверу!\nПопробуйте еще раз!");
+// While the main server is read-only nothing can be saved; the form stays open.
+inline const QString kServerReadOnlyText =
+    QStringLiteral("Сервер в данный момент не принимает изменений.\nЗапись не сохранена, попробуйте сохранить её позже.");
+inline const QString kCloseReminderCaption = QStringLiteral("Напоминание");
+inline const QString kCloseReminderText = QStringLiteral("Вы не забыли сохранить запись?");
+inline const QString kMarkFailureText =
+    QStringLiteral("Неудачная попытка снять признак занятости записи.\n            Обратитесь к программисту.");
+
+// Message captions of the system.
+inline const QString kWarningCaption = QStringLiteral("Предупреждение");
+inline const QString kErrorCaption = QStringLiteral("Ошибка");
+
+// The check of group and RES by the species the form is laid out for: the
+// message that stops the save, or nothing.  Species 3 and 5 need neither.
+std::optional<QString> MissingFieldMessage(int formSpecies, const Undersupply& record);

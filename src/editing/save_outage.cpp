@@ -1,0 +1,141 @@
+#include "editing/save_outage.h"
+
+#include "db/note_query.h"
+#include "db/ora_message.h"
+#include "db/oracle_base.h"
+#include "platform/sql/db_error.h"
+
+#include <memory>
+
+namespace {
+
+const QString kNextIdQuery = QStringLiteral("SELECT MAX(ID_KESTRUNS) ID FROM KESTRUNS");
+
+// The identifier of the structure row named name (first row), 0 when there
+// is none.  Deleted rows count too.  Throws when the lookup fails.
+int LookUpId(const QString& table, const QString& idColumn, const QString& nameColumn, const QString& name,
+             TFOracleBase* base)
+{
+    TNoteDataSet lookup(base);
+    lookup.addLine(QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") + table);
+    lookup.addLine(QStringLiteral("WHERE ") + nameColumn + QStringLiteral(" = :NAME_"));
+    lookup.declareVariable(QStringLiteral("NAME_"), DbType::Text);
+    lookup.setText(QStringLiteral("NAME_"), name);
+    if (!lookup.NoteOpen()) throw DbError(QStringLiteral("lookup of ") + table + QStringLiteral(" failed"));
+    return lookup.eof() ? 0 : static_cast<int>(lookup.fieldAsInteger(idColumn));
+}
+
+void BindRecord(TNoteQuery& query, const Undersupply& record, int groupId, int resId)
+{
+    struct Variable {
+        const char* name;
+        DbType type;
+    };
+    static const Variable kVariables[] = {
+        {"q_", DbType::Integer}, {"w_", DbType::Integer}, {"e_", DbType::Integer}, {"r_", DbType::Date},
+        {"t_", DbType::Date},    {"y_", DbType::Text},    {"u_", DbType::Text},    {"i_", DbType::Text},
+        {"o_", DbType::Text},    {"p_", DbType::Text},    {"a_", DbType::Float},
+    };
+    for (const Variable& variable : kVariables) {
+        query.declareVariable(QLatin1String(variable.name), variable.type);
+        query.setNull(QLatin1String(variable.name));
+    }
+    query.setInteger(QStringLiteral("q_"), groupId);
+    query.setInteger(QStringLiteral("w_"), resId);
+    query.setInteger(QStringLiteral("e_"), record.Species);
+    // Whole days of the date field plus the time of day of the time field; a
+    // zero result binds as NULL.
+    query.setDate(QStringLiteral("r_"),
+                  day_date::combine(day_date::datePart(record.DateOff), day_date::timePart(record.TimeOff)));
+    query.setDate(QStringLiteral("t_"),
+                  day_date::combine(day_date::datePart(record.DateOn), day_date::timePart(record.TimeOn)));
+    query.setText(QStringLiteral("y_"), record.PodstText);
+    query.setText(QStringLiteral("u_"), record.RpTpText);
+    query.setText(QStringLiteral("i_"), record.FiderText);
+    query.setText(QStringLiteral("o_"), record.RegionText);
+    query.setText(QStringLiteral("p_"), record.ReasonText);
+    query.setFloat(QStringLiteral("a_"), record.PowerNotGiven);
+}
+
+void RollBackQuietly(TFOracleBase& base)
+{
+    try {
+        base.RollbackAll();
+    } catch (...) {
+        // The session is gone; nothing is left to roll back.
+    }
+}
+
+// The insert, retried under a new identifier while it meets a duplicate.
+// Database failures are reported like the wrappers report theirs.
+SaveOutageResult Insert(TNoteQuery& query, TFOracleBase& base, const SaveOutageOptions& options)
+{
+    const int attempts = std::max(1, options.insertAttempts);
+    for (int attempt = 1;; ++attempt) {
+        const int newId = NextId(kNextIdQuery, &base);
+        if (newId <= 0) return {SaveStatus::NoIdentifier, 0, {}};
+        if (options.identifierTaken) options.identifierTaken(newId);
+        query.setInteger(QStringLiteral("P0"), newId);
+        try {
+            query.Execute();
+            base.CommitAll();
+            return {SaveStatus::Saved, newId, {}};
+        } catch (const std::exception& error) {
+            RollBackQuietly(base);
+            const auto* dbError = dynamic_cast<const DbError*>(&error);
+            if (dbError && dbError->isUniqueViolation() && attempt < attempts) continue;
+            const QString message = dbError ? dbError->message() : QString::fromUtf8(error.what());
+            if (base.ShowDbErrors) ShowOraError(QStringLiteral("NoteQuery.NoteExecSQL\r\n") + message, query.sql());
+            return {SaveStatus::Failed, newId, message};
+        }
+    }
+}
+
+}  // namespace
+
+QStringList SaveOutageStatementLines(int id)
+{
+    if (id != 0) {
+        return {
+            QStringLiteral("UPDATE KESTRUNS SET "),
+            QStringLiteral("(ID_GRRES, ID_RES, SPECIES,  DATE_TIME_OFF,"),
+            QStringLiteral("DATE_TIME_ON, NAME_PODST, NAME_RP_TP, FIDER, REGION_OFF,"),
+            QStringLiteral("REASON, POWER_NOT_GIVE) ="),
+            QStringLiteral("(SELECT :q_,:w_,:e_,:r_,:t_,:y_,:u_,:i_,:o_,:p_,:a_ from dual)"),
+            QStringLiteral("WHERE ID_KESTRUNS = ") + QString::number(id),
+        };
+    }
+    return {
+        QStringLiteral("INSERT INTO KESTRUNS "),
+        QStringLiteral("(ID_GRRES, ID_RES, SPECIES,  DATE_TIME_OFF,"),
+        QStringLiteral("DATE_TIME_ON, NAME_PODST, NAME_RP_TP, FIDER, REGION_OFF,"),
+        QStringLiteral("REASON, POWER_NOT_GIVE, ID_KESTRUNS)"),
+        QStringLiteral("VALUES (:q_,:w_,:e_,:r_,:t_,:y_,:u_,:i_,:o_,:p_,:a_, :P0 )"),
+    };
+}
+
+SaveOutageResult SaveOutage(int id, const Undersupply& record, TFOracleBase* base, const SaveOutageOptions& options)
+{
+    TFOracleBase* module = base ? base : TFOracleBase::Default();
+    if (!module) return {SaveStatus::Failed, id, QStringLiteral("no database module")};
+    // The wrappers would skip the statement and call it done: say so instead.
+    if (!module->MainWritable) return {SaveStatus::ServerReadOnly, id, {}};
+
+    try {
+        TNoteQuery query(module);
+        for (const QString& line : SaveOutageStatementLines(id)) query.addLine(line);
+        if (id == 0) query.declareVariable(QStringLiteral("P0"), DbType::Integer);
+        const int resId = LookUpId(QStringLiteral("KESTRUN_RES"), QStringLiteral("ID_RES"),
+                                   QStringLiteral("NAME_RES"), record.ResName, module);
+        const int groupId = LookUpId(QStringLiteral("KESTRUN_GRRES"), QStringLiteral("ID_GRRES"),
+                                     QStringLiteral("NAME_GRRES"), record.ResGroupName, module);
+        BindRecord(query, record, groupId, resId);
+        if (id == 0) return Insert(query, *module, options);
+        if (!query.NoteExecSQL(true)) return {SaveStatus::Failed, id, {}};
+        return {SaveStatus::Saved, id, {}};
+    } catch (const std::exception& error) {
+        return {SaveStatus::Failed, id, QString::fromUtf8(error.what())};
+    }
+}
+
+SaveOutageResult SaveOutage(int id, TFOracleBase* base) { return SaveOutage(id, WorkRecord, base); }
