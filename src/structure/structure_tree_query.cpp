@@ -11,6 +11,10 @@ QStringList StructureTreeStatementLines()
         QStringLiteral("kestrun_grres.del_prop = 0"),
         QStringLiteral("and kestrun_grres.id_grres = kestrun_res_in_gr.id_grres(+)"),
         QStringLiteral("and kestrun_res_in_gr.id_res = kestrun_res.id_res(+)"),
+        // The tree starts a group node whenever the group changes, so the rows
+        // of one group must come together; without an order a server may
+        // interleave them (PostgreSQL does with a hash join).
+        QStringLiteral("order by kestrun_grres.ID_GRRES, kestrun_res_in_gr.ID_RES"),
     };
 }
 

@@ -135,6 +135,21 @@ TEST_P(StructureTreeTest, LiveGroupsShowEveryMembershipWhoseResExists)
     EXPECT_EQ(treeLines(form->TreeView1).size(), lines.size());
 }
 
+TEST_P(StructureTreeTest, ManyGroupsEachShowOnceWithAllTheirMembers)
+{
+    // Enough rows for the server to pick a hash join, memberships inserted
+    // group-interleaved.
+    const int groups = 20, resCount = 100;
+    for (int g = 1; g <= groups; ++g) addGroup(g, QStringLiteral("Группа %1").arg(g));
+    for (int r = 1; r <= resCount; ++r) {
+        addRes(r, QStringLiteral("РЭС %1").arg(r));
+        addMembership(r % groups + 1, r);
+    }
+    form->FillTree();
+    ASSERT_EQ(root()->childCount(), groups);
+    for (int i = 0; i < groups; ++i) EXPECT_EQ(root()->child(i)->childCount(), resCount / groups) << i;
+}
+
 TEST_P(StructureTreeTest, SelectedNodeDecidesTheEnabledButtons)
 {
     seedStructure();
