@@ -70,10 +70,24 @@ void reportFailure(TFOracleBase& base, const char* prefix, const QString& messag
     ShowOraError(QLatin1String(prefix) + QStringLiteral("\r\n") + message, statementText);
 }
 
+// While the main server is read-only, CommitAll and RollbackAll do nothing,
+// yet main-only statements (AUTO_HOUR, RMT_QUERY) still run there; their
+// transaction is ended here so that it neither holds its locks until log-off
+// nor vanishes with it.
+void endMainOnlyTransaction(TFOracleBase& base, bool commit)
+{
+    if (base.MainWritable || !base.ADatabase.inTransaction()) return;
+    if (commit)
+        base.ADatabase.commit();
+    else
+        base.ADatabase.rollback();
+}
+
 void rollbackQuietly(TFOracleBase& base)
 {
     try {
         base.RollbackAll();
+        endMainOnlyTransaction(base, false);
     } catch (...) {
         // The session is gone; there is nothing left to roll back.
     }
@@ -87,7 +101,10 @@ bool noteExec(DbStatement& statement, TFOracleBase& base, bool commit, const cha
     try {
         statement.setSession(&base.ADatabase);
         run();
-        if (commit) base.CommitAll();
+        if (commit) {
+            base.CommitAll();
+            endMainOnlyTransaction(base, true);
+        }
         return true;
     } catch (const std::exception& error) {
         rollbackQuietly(base);

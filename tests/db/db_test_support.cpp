@@ -3,6 +3,7 @@
 #include "db/forms/error_ora_form.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -83,6 +84,13 @@ std::unique_ptr<TFOracleBase> startModule(const StartFolder& folder, bool startN
     return std::make_unique<TFOracleBase>(folder.path(), startNow);
 }
 
+std::unique_ptr<TFOracleBase> startOneServer(const StartFolder& folder, const TestDatabase& db,
+                                             const QString& modeLines)
+{
+    folder.writeIni(QStringLiteral("[Mode]\n") + modeLines + aliasSection(QStringLiteral("Alias"), db));
+    return startModule(folder);
+}
+
 bool pairAvailable(Backend backend) { return backendAvailable(backend) && backendAvailable(backend, true); }
 
 ServerPair::ServerPair(Backend backend_)
@@ -102,6 +110,27 @@ void ServerPair::writeIni(const QString& modeLines, const QString& extraSections
                     aliasSection(QStringLiteral("Alias"), mainId, main->user()) + QStringLiteral("PASSWORD_=main-pw\n") +
                     aliasSection(QStringLiteral("Alias_1"), reserveId, reserve->user()) +
                     QStringLiteral("PASSWORD_=reserve-pw\n") + extraSections);
+}
+
+void UsualRolesTest::SetUp()
+{
+    SKIP_UNLESS_PAIR(GetParam());
+    servers = std::make_unique<ServerPair>(GetParam());
+    setSrv(*servers->main, 0, 1, 0);
+    setSrv(*servers->reserve, 1, 0, 0);
+}
+
+void expectErrorDialog(ScriptedDialogService& service, ErrorDialogSeen& seen)
+{
+    service.expectModal(QStringLiteral("ErrorOraForm"), [&seen](QDialog& dialog) {
+        auto& form = dynamic_cast<TErrorOraForm&>(dialog);
+        ++seen.count;
+        seen.caption = form.windowTitle();
+        seen.mainText = form.MainText();
+        seen.details = form.Details();
+        seen.onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        return static_cast<int>(QDialog::Accepted);
+    });
 }
 
 ErrorDialogInstalled::ErrorDialogInstalled() { InstallOraMessageDialog(); }

@@ -3,6 +3,7 @@
 // the state row of a test server, and bounded waits.
 
 #include "db/oracle_base.h"
+#include "platform/ui/scripted_dialog_service.h"
 #include "support/test_database.h"
 
 #include <QString>
@@ -42,6 +43,10 @@ std::unique_ptr<TFOracleBase> startModule(const StartFolder& folder, bool startN
 // both clusters are configured).
 bool pairAvailable(Backend backend);
 
+// A module on one server: sdku.ini with the database as "Alias", then started.
+std::unique_ptr<TFOracleBase> startOneServer(const StartFolder& folder, const TestDatabase& db,
+                                             const QString& modeLines = {});
+
 // A main and a reserve test database of one backend (the two clusters for
 // PostgreSQL), and a start folder for a module that uses both.
 struct ServerPair {
@@ -64,6 +69,26 @@ struct ServerPair {
 
 #define SKIP_UNLESS_PAIR(backend) \
     if (!pairAvailable(backend)) GTEST_SKIP() << "no PostgreSQL clusters configured (OUTAGE_PG_MAIN / OUTAGE_PG_RESERVE)"
+
+// What an error dialog showed, as a test saw it in the modal show.
+struct ErrorDialogSeen {
+    int count = 0;
+    QString caption;
+    QString mainText;
+    QString details;
+    bool onUiThread = false;
+};
+// Expects one error dialog ("ErrorOraForm") and records what it showed.
+void expectErrorDialog(ScriptedDialogService& service, ErrorDialogSeen& seen);
+
+// Two servers of the parameter's backend in their usual roles: the main
+// server's row MAIN=0, SECOND=1, the reserve's MAIN=1, SECOND=0.
+class UsualRolesTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override;
+
+    std::unique_ptr<ServerPair> servers;
+};
 
 // Installs the error dialog as the report of ShowOraMessage for a scope.
 class ErrorDialogInstalled {

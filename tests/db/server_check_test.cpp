@@ -147,17 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoServerTest,
 
 // ---- the periodic check ------------------------------------------------------
 
-class PeriodicCheckTest : public ::testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override
-    {
-        SKIP_UNLESS_PAIR(GetParam());
-        servers = std::make_unique<ServerPair>(GetParam());
-        setSrv(*servers->main, 0, 1, 0);
-        setSrv(*servers->reserve, 1, 0, 0);
-    }
-    std::unique_ptr<ServerPair> servers;
-};
+using PeriodicCheckTest = UsualRolesTest;
 
 // The reserve leaves the mirror when its check fails and comes back once a
 // background check of the reserve thread has found it again.

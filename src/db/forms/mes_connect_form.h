@@ -26,6 +26,9 @@ public:
     // Closes the notice (the tick that found the main server back).
     void CloseNotice();
     void Button1Click();
+    // Escape does not close the notice: only the server's return or leaving
+    // the program does.
+    void reject() override;
 
     QLabel* lNoMainSrv;
     QLabel* Label2;
@@ -36,9 +39,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // Escape does not close the notice: only the server's return or leaving
-    // the program does.
-    void reject() override;
 
 private:
     void centreOnMainWindow();
