@@ -8,7 +8,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 scripts/install_deps.sh
-scripts/build.sh
+scripts/build.sh --target outage-register outage-admin
 build_dir="$PWD/${OUTAGE_BUILD_DIR:-build}"
 mkdir -p demo
 cd demo
