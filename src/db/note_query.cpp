@@ -24,10 +24,18 @@ void copyVariables(const DbStatement& from, DbStatement& to)
             continue;
         }
         switch (variable.type) {
-            case DbType::Integer: to.setInteger(variable.name, variable.value.toLongLong()); break;
-            case DbType::Text: to.setText(variable.name, variable.value.toString()); break;
-            case DbType::Date: to.setDate(variable.name, variable.value.toDouble()); break;
-            case DbType::Float: to.setFloat(variable.name, variable.value.toDouble()); break;
+            case DbType::Integer:
+                to.setInteger(variable.name, variable.value.toLongLong());
+                break;
+            case DbType::Text:
+                to.setText(variable.name, variable.value.toString());
+                break;
+            case DbType::Date:
+                to.setDate(variable.name, variable.value.toDouble());
+                break;
+            case DbType::Float:
+                to.setFloat(variable.name, variable.value.toDouble());
+                break;
         }
     }
 }

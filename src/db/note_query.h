@@ -33,11 +33,11 @@ public:
     explicit TNoteDataSet(TFOracleBase* base = nullptr);
     TFOracleBase& base() const { return *base_; }
 
-    void RoutedExecSQL();        // errors pass
+    void RoutedExecSQL();  // errors pass
     bool NoteExecSQL(bool commit);
-    void OpenOnMain();           // errors pass
-    bool NoteOpen();             // false on failure, no rollback
-    bool NoteNext();             // false on failure
+    void OpenOnMain();  // errors pass
+    bool NoteOpen();    // false on failure, no rollback
+    bool NoteNext();    // false on failure
 
 private:
     TFOracleBase* base_;

@@ -45,7 +45,8 @@ TFOracleBase::TFOracleBase(const QString& startFolder, bool startNow, QObject* p
     // event: it may stay in the notice's modal show, and a timer does not fire
     // again while its own event is still being handled.
     connect(&timer_, &QTimer::timeout, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { TimerAutoConnectTimer(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { TimerAutoConnectTimer(); }, Qt::QueuedConnection);
     });
 
     if (!defaultModule) defaultModule = this;
@@ -208,8 +209,7 @@ bool TFOracleBase::CheckMainServer()
 
     // M, S and R are those read before any swap.
     MainWritable = ok && allowsChanges(r) && (m == kModeMain || s == kModeMain);
-    MirrorToReserve =
-        MainWritable && (m == kModeReserve || s == kModeReserve || (m == kModeMain && s == kModeMain));
+    MirrorToReserve = MainWritable && (m == kModeReserve || s == kModeReserve || (m == kModeMain && s == kModeMain));
     return ok;
 }
 
@@ -237,8 +237,7 @@ bool TFOracleBase::SwapServers()
     ReserveIdle.waitFor(kSwapWaitForReserveCheck);
     LogOffQuietly(BDatabase);
 
-    const QString mainDatabase = ADatabase.database(), mainUser = ADatabase.user(),
-                  mainPassword = ADatabase.password();
+    const QString mainDatabase = ADatabase.database(), mainUser = ADatabase.user(), mainPassword = ADatabase.password();
     ADatabase.setLogon(BDatabase.database(), BDatabase.user(), BDatabase.password());
     BDatabase.setLogon(mainDatabase, mainUser, mainPassword);
 

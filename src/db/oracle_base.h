@@ -34,9 +34,9 @@ class TFOracleBase : public QObject {
 
 public:
     struct UiHooks {
-        std::function<void()> endProgram;        // ask the program to end
-        std::function<bool()> noticeShown;       // the notice window is on screen
-        std::function<void()> showNoticeModal;   // returns when the notice closes
+        std::function<void()> endProgram;       // ask the program to end
+        std::function<bool()> noticeShown;      // the notice window is on screen
+        std::function<void()> showNoticeModal;  // returns when the notice closes
         std::function<void()> closeNotice;
     };
 

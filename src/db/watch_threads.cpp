@@ -4,7 +4,10 @@
 
 WatchThread::~WatchThread() { StopAndWait(); }
 
-void WatchThread::Start() { thread_ = std::thread([this] { Body(); }); }
+void WatchThread::Start()
+{
+    thread_ = std::thread([this] { Body(); });
+}
 
 void WatchThread::Wake()
 {

@@ -2,15 +2,15 @@
 
 #include "db/forms/error_ora_form.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 StartFolder::StartFolder()
 {
@@ -107,7 +107,8 @@ void ServerPair::writeIni(const QString& modeLines, const QString& extraSections
     mainId = mainConnectId.isEmpty() ? main->connectId() : mainConnectId;
     reserveId = reserveConnectId.isEmpty() ? reserve->connectId() : reserveConnectId;
     folder.writeIni(QStringLiteral("[Mode]\nN_Server=2\n") + modeLines +
-                    aliasSection(QStringLiteral("Alias"), mainId, main->user()) + QStringLiteral("PASSWORD_=main-pw\n") +
+                    aliasSection(QStringLiteral("Alias"), mainId, main->user()) +
+                    QStringLiteral("PASSWORD_=main-pw\n") +
                     aliasSection(QStringLiteral("Alias_1"), reserveId, reserve->user()) +
                     QStringLiteral("PASSWORD_=reserve-pw\n") + extraSections);
 }

@@ -56,8 +56,8 @@ struct ServerPair {
     // extraSections after the aliases; a non-empty connect id replaces that
     // server's own.  The passwords differ ("main-pw", "reserve-pw"), so that
     // an exchange of the logon values shows.
-    void writeIni(const QString& modeLines = {}, const QString& extraSections = {},
-                  const QString& mainConnectId = {}, const QString& reserveConnectId = {}) const;
+    void writeIni(const QString& modeLines = {}, const QString& extraSections = {}, const QString& mainConnectId = {},
+                  const QString& reserveConnectId = {}) const;
     // The connect ids last written.
     mutable QString mainId, reserveId;
 
@@ -68,7 +68,8 @@ struct ServerPair {
 };
 
 #define SKIP_UNLESS_PAIR(backend) \
-    if (!pairAvailable(backend)) GTEST_SKIP() << "no PostgreSQL clusters configured (OUTAGE_PG_MAIN / OUTAGE_PG_RESERVE)"
+    if (!pairAvailable(backend))  \
+    GTEST_SKIP() << "no PostgreSQL clusters configured (OUTAGE_PG_MAIN / OUTAGE_PG_RESERVE)"
 
 // What an error dialog showed, as a test saw it in the modal show.
 struct ErrorDialogSeen {

@@ -5,12 +5,12 @@
 #include "db/forms/error_ora_form.h"
 #include "support/scripted_dialogs.h"
 
+#include <gtest/gtest.h>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -22,7 +22,7 @@ TEST(ErrorOraForm, CaptionAndIconOfEachKind)
         QString caption;
         bool icon;
     } cases[] = {
-        {OraMessageKind::Warning, "Предупреждение", true}, {OraMessageKind::Error, "Ошибка", true},
+        {OraMessageKind::Warning, "Предупреждение", true},  {OraMessageKind::Error, "Ошибка", true},
         {OraMessageKind::Information, "Информация", true},  {OraMessageKind::Confirmation, "Подтверждение", true},
         {OraMessageKind::Custom, kApplicationTitle, false},
     };

@@ -10,12 +10,12 @@
 #include "platform/sql/schema_setup.h"
 #include "support/scripted_dialogs.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace {
 

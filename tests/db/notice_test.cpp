@@ -5,12 +5,12 @@
 #include "db/forms/mes_connect_form.h"
 #include "support/scripted_dialogs.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QTimer>
 #include <QPushButton>
-#include <gtest/gtest.h>
+#include <QTimer>
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "app/session_state.h"
 #include "db/db_test_support.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 
@@ -24,10 +24,10 @@ const SettingsCase kSettingsCases[] = {
     {"NServerNotANumber", "[Mode]\nN_Server=2x\n", false, false, false, true},
     {"CServer2", "[Mode]\nC_Server=2\n", false, true, false, true},
     {"CServer1", "[Mode]\nC_Server=1\n", false, false, false, true},
-    {"Timer1OffReplacesTimerOn", "[Mode]\nN_Server=2\n[Timer]\nAutoConnect=1\n[Timer_1]\nAutoConnect=0\n", true,
-     false, false, true},
-    {"Timer1OnReplacesTimerOff", "[Mode]\nN_Server=2\n[Timer]\nAutoConnect=0\n[Timer_1]\nAutoConnect=1\n", true,
-     false, true, true},
+    {"Timer1OffReplacesTimerOn", "[Mode]\nN_Server=2\n[Timer]\nAutoConnect=1\n[Timer_1]\nAutoConnect=0\n", true, false,
+     false, true},
+    {"Timer1OnReplacesTimerOff", "[Mode]\nN_Server=2\n[Timer]\nAutoConnect=0\n[Timer_1]\nAutoConnect=1\n", true, false,
+     true, true},
     {"MissingTimer1CountsAsOff", "[Mode]\nN_Server=2\n[Timer]\nAutoConnect=1\n", true, false, false, true},
     {"OneServerIgnoresTimer1", "[Timer]\nAutoConnect=0\n[Timer_1]\nAutoConnect=1\n", false, false, false, true},
     {"AnyNonZeroIntegerIsOn", "[timer]\nautoconnect=5\n", false, false, true, true},
@@ -116,9 +116,10 @@ TEST(LogonSettings, PasswordComesFromIniOrEnvironment)
 TEST(LogonSettings, SectionSuffixesPickTheSession)
 {
     StartFolder folder;
-    folder.writeIni(QStringLiteral("[Mode]\nN_Server=2\n"
-                                   "[Alias]\nSERVER_NAME=first\nUSER_NAME=user_a\nPASSWORD_=pa\n"
-                                   "[ALIAS_1]\nserver_name=second\nUSER_NAME=user_b\nPASSWORD_=pb\n"));
+    folder.writeIni(
+        QStringLiteral("[Mode]\nN_Server=2\n"
+                       "[Alias]\nSERVER_NAME=first\nUSER_NAME=user_a\nPASSWORD_=pa\n"
+                       "[ALIAS_1]\nserver_name=second\nUSER_NAME=user_b\nPASSWORD_=pb\n"));
     const auto base = startModule(folder, false);
     EXPECT_EQ(base->ADatabase.database(), "first");
     EXPECT_EQ(base->ADatabase.user(), "user_a");

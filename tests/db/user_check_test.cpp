@@ -7,8 +7,8 @@
 #include "db/watch_threads.h"
 #include "support/scripted_dialogs.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
+#include <QThread>
 
 namespace {
 

@@ -2,11 +2,11 @@
 // thread keeps ReserveIdle reset while it checks, and the module's end waits
 // for a check in progress.
 
-#include "db/db_test_support.h"
 #include "db/watch_threads.h"
+#include "db/db_test_support.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
+#include <QThread>
 #include <mutex>
 #include <thread>
 

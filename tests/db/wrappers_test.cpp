@@ -30,7 +30,10 @@ TEST(IsMainOnlyStatement, Cases)
     for (const auto& c : cases) EXPECT_EQ(IsMainOnlyStatement(QString::fromUtf8(c.text)), c.mainOnly) << c.text;
 }
 
-QString insertUser(int tabNum) { return QStringLiteral("INSERT INTO USER_PSW (TABNUM, WENABLED) VALUES (%1, 'T')").arg(tabNum); }
+QString insertUser(int tabNum)
+{
+    return QStringLiteral("INSERT INTO USER_PSW (TABNUM, WENABLED) VALUES (%1, 'T')").arg(tabNum);
+}
 
 qint64 userCount(TestDatabase& db) { return db.queryInteger(QStringLiteral("SELECT COUNT(*) FROM USER_PSW")); }
 

@@ -15,7 +15,8 @@ void RequestProgramEnd()
     QCoreApplication::exit(0);
     // Before the main loop runs, exit() ends only the loops running now; the
     // queued call ends the main loop as soon as it starts.
-    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void InstallDatabaseUi(TFOracleBase& base, std::function<void()> endProgram)

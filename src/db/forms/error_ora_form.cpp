@@ -47,11 +47,16 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QString& objectName)
 QString OraMessageCaption(OraMessageKind kind)
 {
     switch (kind) {
-        case OraMessageKind::Warning: return QStringLiteral("Предупреждение");
-        case OraMessageKind::Error: return QStringLiteral("Ошибка");
-        case OraMessageKind::Information: return QStringLiteral("Информация");
-        case OraMessageKind::Confirmation: return QStringLiteral("Подтверждение");
-        case OraMessageKind::Custom: break;
+        case OraMessageKind::Warning:
+            return QStringLiteral("Предупреждение");
+        case OraMessageKind::Error:
+            return QStringLiteral("Ошибка");
+        case OraMessageKind::Information:
+            return QStringLiteral("Информация");
+        case OraMessageKind::Confirmation:
+            return QStringLiteral("Подтверждение");
+        case OraMessageKind::Custom:
+            break;
     }
     return kApplicationTitle;
 }
@@ -60,11 +65,16 @@ QIcon OraMessageIcon(OraMessageKind kind)
 {
     QStyle* style = QApplication::style();
     switch (kind) {
-        case OraMessageKind::Warning: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-        case OraMessageKind::Error: return style->standardIcon(QStyle::SP_MessageBoxCritical);
-        case OraMessageKind::Information: return style->standardIcon(QStyle::SP_MessageBoxInformation);
-        case OraMessageKind::Confirmation: return style->standardIcon(QStyle::SP_MessageBoxQuestion);
-        case OraMessageKind::Custom: break;
+        case OraMessageKind::Warning:
+            return style->standardIcon(QStyle::SP_MessageBoxWarning);
+        case OraMessageKind::Error:
+            return style->standardIcon(QStyle::SP_MessageBoxCritical);
+        case OraMessageKind::Information:
+            return style->standardIcon(QStyle::SP_MessageBoxInformation);
+        case OraMessageKind::Confirmation:
+            return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+        case OraMessageKind::Custom:
+            break;
     }
     return {};
 }
@@ -149,7 +159,7 @@ void TErrorOraForm::showEvent(QShowEvent* event)
 
 void ShowOraMessageDialog(const QString& mainText, const QString& details, OraMessageKind kind)
 {
-    TErrorOraForm form(QApplication::activeWindow());
+    TErrorOraForm form;
     form.SetMessage(mainText, details, kind);
     dialogs().showModal(form);
 }

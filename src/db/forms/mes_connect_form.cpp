@@ -53,11 +53,11 @@ TFMesConnect::TFMesConnect(QWidget* parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    lNoMainSrv = makeLabel(this, QStringLiteral("lNoMainSrv"),
-                           QStringLiteral("Отсутсвует основной сервер баз данных "), QColor(Qt::cyan), true);
+    lNoMainSrv = makeLabel(this, QStringLiteral("lNoMainSrv"), QStringLiteral("Отсутсвует основной сервер баз данных "),
+                           QColor(Qt::cyan), true);
     lNoMainSrv->setAlignment(Qt::AlignHCenter);
-    Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("Пожалуйста, подождите..."),
-                       QColor(Qt::yellow), true);
+    Label2 =
+        makeLabel(this, QStringLiteral("Label2"), QStringLiteral("Пожалуйста, подождите..."), QColor(Qt::yellow), true);
     Label3 = makeLabel(this, QStringLiteral("Label3"),
                        QStringLiteral("За дополнительной информацией обращайтесь к администратору ОИК! "),
                        QColor(Qt::black), false);
