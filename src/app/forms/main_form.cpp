@@ -11,6 +11,9 @@
 #include "app/startup_values.h"
 #include "db/oracle_base.h"
 #include "editing/forms/editing_dialogs.h"
+#include "exchange/forms/exchange_commands.h"
+#include "exchange/forms/register_export_command.h"
+#include "exchange/forms/register_print.h"
 #include "platform/format_settings.h"
 #include "platform/host_info.h"
 #include "platform/ui/dialog_service.h"
@@ -514,10 +517,22 @@ void TMainForm::SpeedButton2_1Click()
 {
     if (Editing) Editing->IntervalCommand();
 }
-void TMainForm::SpeedButton2_6Click() {}
-void TMainForm::SpeedButton1Click() {}
-void TMainForm::SpeedButton5Click() {}
-void TMainForm::SpeedButton2Click() {}
+void TMainForm::SpeedButton2_6Click()
+{
+    ExportRegisterPage(this, *PageControl1);
+}
+void TMainForm::SpeedButton1Click()
+{
+    PrintRegisterPage(this, *PageControl1);
+}
+void TMainForm::SpeedButton5Click()
+{
+    if (Editing) FaultDistanceCommand(*Editing);
+}
+void TMainForm::SpeedButton2Click()
+{
+    if (Editing) MailImportCommand(*Editing, [this] { PageControl1Change(); });
+}
 void TMainForm::SpeedButton3_1Click()
 {
     if (Editing) Editing->ChangeCommand();
