@@ -5,6 +5,7 @@
 #include "db/watch_threads.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -201,9 +202,18 @@ TEST_P(PeriodicCheckTest, RecheckClearsTheFlagsFirst)
     const auto base = startModule(servers->folder);
     ASSERT_TRUE(base->MirrorToReserve);
     base->MainAlive = false;
-    base->RecheckServers();  // only wakes the main thread
-    EXPECT_FALSE(base->MainWritable);
-    EXPECT_FALSE(base->MirrorToReserve);
+    {
+        // The woken main thread waits for the session meanwhile.
+        std::unique_lock lock(base->ADatabase.mutex());
+        base->RecheckServers();  // only wakes the main thread
+        EXPECT_FALSE(base->MainWritable);
+        EXPECT_FALSE(base->MirrorToReserve);
+    }
+    // The background check decides them again.
+    EXPECT_TRUE(waitUntil([&] {
+        base->RecheckServers();
+        return base->MainAlive && base->MainWritable;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PeriodicCheckTest, ::testing::ValuesIn(allBackends()), backendParamName);
