@@ -13,7 +13,7 @@ case "${1:-}" in
   init)
     dir=$2; port=$3
     mkdir -p "$dir"; chown postgres:postgres "$dir"; chmod 700 "$dir"
-    as_pg "$bindir/initdb" -D "$dir" -E UTF8 --locale=C.UTF-8 --auth=trust -U postgres >/dev/null
+    as_pg "$bindir/initdb" -D "$dir" -E UTF8 --locale=C.UTF-8 --auth=trust --no-sync -U postgres >/dev/null
     cat >>"$dir/postgresql.conf" <<CONF
 listen_addresses = '127.0.0.1'
 port = $port
