@@ -181,3 +181,20 @@ bool TestStation::pick(int species, int id)
     }
     return false;
 }
+
+Workstation LocalStation(Undersupply& record, EditingState& state, const QString& computerName, int accessLevel)
+{
+    Workstation station;
+    station.record = &record;
+    station.state = &state;
+    if (!computerName.isEmpty()) station.computerName = computerName;
+    station.accessLevel = accessLevel;
+    return station;
+}
+
+void EditingDatabaseTest::SetUp()
+{
+    OUTAGE_SKIP_UNLESS_AVAILABLE(GetParam());
+    database = std::make_unique<EditingDatabase>(GetParam());
+    module = database->newModule();
+}

@@ -12,6 +12,8 @@
 #include "platform/day_date.h"
 #include "support/test_database.h"
 
+#include <gtest/gtest.h>
+
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -96,6 +98,20 @@ private:
     RegisterPages* pages_ = nullptr;
     QToolButton* intervalButton_ = nullptr;
     std::unique_ptr<EditingDialogs> editing_;
+};
+
+// A workstation without a database module over a record and a state of the
+// test's own (forms that need no database).
+Workstation LocalStation(Undersupply& record, EditingState& state, const QString& computerName = {},
+                         int accessLevel = 3);
+
+// Tests over both servers, each with a fresh database and one module on it.
+class EditingDatabaseTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override;
+
+    std::unique_ptr<EditingDatabase> database;
+    std::unique_ptr<TFOracleBase> module;
 };
 
 inline DayDate at(int y, int m, int d, int h = 0, int mi = 0)

@@ -1,0 +1,178 @@
+// Writing the working record on both servers: the stored values, the new
+// identifier, two workstations inserting at the same moment, and the
+// failures that must not pass for a save.
+
+#include "editing/editing_fixture.h"
+#include "editing/save_outage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SaveOutageTest : public EditingDatabaseTest {
+protected:
+    static Undersupply record(int species, const QString& podst)
+    {
+        Undersupply r;
+        r.Species = species;
+        r.DateOff = at(2024, 3, 10);
+        r.TimeOff = (7 * 60 + 5) / 1440.0;
+        r.PodstText = podst;
+        r.RpTpText = QStringLiteral("РП#");
+        r.ReasonText = QStringLiteral("Гроза#");
+        r.PowerNotGiven = 12.05;
+        return r;
+    }
+
+};
+
+TEST_P(SaveOutageTest, FirstOutageOfAnEmptyTableGetsIdentifier1WithItsValues)
+{
+    Undersupply r = record(0, QStringLiteral("ПС Южная#Т-1#"));
+    r.ResGroupName = structure::kNorth;
+    r.ResName = structure::kField;
+    const SaveOutageResult result = SaveOutage(0, r, module.get());
+    ASSERT_EQ(result.status, SaveStatus::Saved);
+    EXPECT_EQ(result.id, 1);
+    const StoredOutage stored = database->read(1);
+    EXPECT_EQ(stored.group, 1);
+    EXPECT_EQ(stored.res, 2);
+    EXPECT_EQ(stored.species, 0);
+    EXPECT_EQ(stored.off, at(2024, 3, 10, 7, 5));
+    EXPECT_EQ(stored.on, 0.0);
+    EXPECT_EQ(stored.podst, QStringLiteral("ПС Южная#Т-1#"));
+    EXPECT_EQ(stored.reason, QStringLiteral("Гроза#"));
+    EXPECT_DOUBLE_EQ(stored.power, 12.05);
+    EXPECT_EQ(stored.mark, QString());
+    EXPECT_EQ(stored.delProp, 0);
+    EXPECT_EQ(database->count(QStringLiteral("DATE_TIME_ON IS NULL AND FIDER IS NULL")), 1);
+}
+
+TEST_P(SaveOutageTest, DateAndTimeFieldsCombineWholeDaysAndTimeOfDay)
+{
+    const struct {
+        DayDate dateOn, timeOn, stored;
+    } cases[] = {
+        {0, 0, 0},                                                          // no restoration: NULL
+        {0, (9 * 60 + 10) / 1440.0, at(1899, 12, 30, 9, 10)},               // a time alone: on 30.12.1899
+        {at(2024, 3, 11, 23, 0), at(2024, 1, 1, 9, 10), at(2024, 3, 11, 9, 10)},  // only the parts that count
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        Undersupply r = record(3, QStringLiteral("T#"));
+        r.DateOn = c.dateOn;
+        r.TimeOn = c.timeOn;
+        const SaveOutageResult result = SaveOutage(0, r, module.get());
+        ASSERT_TRUE(result.saved());
+        EXPECT_EQ(result.id, ++id);
+        EXPECT_NEAR(database->read(id).on, c.stored, 1e-9) << id;
+    }
+}
+
+TEST_P(SaveOutageTest, NamesWithoutAStructureRowStoreZeroIdentifiers)
+{
+    // Species 3 and 5 are saved without group and RES; on species 2 the RES
+    // name is the group's, which names no RES.
+    const struct {
+        int species;
+        QString group, res;
+        int groupId, resId;
+    } cases[] = {
+        {3, {}, {}, 0, 0},
+        {5, {}, {}, 0, 0},
+        {2, structure::kSouth, structure::kSouth, 2, 0},
+        {2, structure::kSouth, structure::kRiver, 2, 3},
+    };
+    for (const auto& c : cases) {
+        Undersupply r = record(c.species, QStringLiteral("S#"));
+        r.ResGroupName = c.group;
+        r.ResName = c.res;
+        const SaveOutageResult result = SaveOutage(0, r, module.get());
+        ASSERT_TRUE(result.saved());
+        const StoredOutage stored = database->read(result.id);
+        EXPECT_EQ(stored.group, c.groupId) << c.species;
+        EXPECT_EQ(stored.res, c.resId) << c.species;
+        EXPECT_EQ(stored.species, c.species);
+    }
+}
+
+TEST_P(SaveOutageTest, UpdateRewritesTheOutageAndLeavesItsMark)
+{
+    StoredOutage old;
+    old.id = 5;
+    old.group = 1;
+    old.res = 1;
+    old.off = at(2020, 1, 1);
+    old.on = at(2020, 1, 2);
+    old.podst = QStringLiteral("old#");
+    old.mark = QStringLiteral("PC-A");
+    database->insert(old);
+    Undersupply r = record(1, QStringLiteral("new#"));
+    const SaveOutageResult result = SaveOutage(5, r, module.get());
+    ASSERT_TRUE(result.saved());
+    const StoredOutage stored = database->read(5);
+    EXPECT_EQ(stored.podst, QStringLiteral("new#"));
+    EXPECT_EQ(stored.species, 1);
+    EXPECT_EQ(stored.group, 0);
+    EXPECT_EQ(stored.on, 0.0);  // cleared by the update
+    EXPECT_EQ(stored.mark, QStringLiteral("PC-A"));
+    EXPECT_EQ(database->count(), 1);
+}
+
+TEST_P(SaveOutageTest, TwoWorkstationsInsertingAtOnceBothKeepTheirOutage)
+{
+    auto second = database->newModule();
+    int secondId = 0;
+    SaveOutageOptions options;
+    options.identifierTaken = [&](int newId) {
+        // The other workstation takes the same identifier and inserts first.
+        if (secondId != 0) return;
+        const SaveOutageResult other = SaveOutage(0, record(0, QStringLiteral("second#")), second.get());
+        ASSERT_TRUE(other.saved());
+        secondId = other.id;
+        EXPECT_EQ(other.id, newId);
+    };
+    const SaveOutageResult result = SaveOutage(0, record(0, QStringLiteral("first#")), module.get(), options);
+    ASSERT_EQ(result.status, SaveStatus::Saved);
+    EXPECT_EQ(secondId, 1);
+    EXPECT_EQ(result.id, 2);
+    EXPECT_EQ(database->read(1).podst, QStringLiteral("second#"));
+    EXPECT_EQ(database->read(2).podst, QStringLiteral("first#"));
+}
+
+TEST_P(SaveOutageTest, AnIdentifierTakenEveryTimeIsReportedAfterAFewTries)
+{
+    SaveOutageOptions options;
+    options.insertAttempts = 3;
+    int tries = 0;
+    options.identifierTaken = [&](int newId) {
+        ++tries;
+        database->db().exec(QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, NAME_PODST) VALUES (%1, 'other')")
+                                .arg(newId));
+    };
+    const SaveOutageResult result = SaveOutage(0, record(0, QStringLiteral("mine#")), module.get(), options);
+    EXPECT_EQ(result.status, SaveStatus::Failed);
+    EXPECT_FALSE(result.detail.isEmpty());
+    EXPECT_EQ(tries, 3);
+    EXPECT_EQ(database->count(QStringLiteral("NAME_PODST = 'mine#'")), 0);
+    EXPECT_FALSE(module->ADatabase.inTransaction());
+}
+
+TEST_P(SaveOutageTest, NothingIsWrittenWhileTheServerTakesNoChanges)
+{
+    module->MainWritable = false;
+    EXPECT_EQ(SaveOutage(0, record(0, QStringLiteral("x#")), module.get()).status, SaveStatus::ServerReadOnly);
+    EXPECT_EQ(database->count(), 0);
+}
+
+TEST_P(SaveOutageTest, FailuresAreNotSaves)
+{
+    database->db().exec(QStringLiteral("ALTER TABLE KESTRUNS RENAME COLUMN REASON TO REASON_GONE"));
+    EXPECT_EQ(SaveOutage(0, record(0, QStringLiteral("x#")), module.get()).status, SaveStatus::Failed);
+    database->db().exec(QStringLiteral("ALTER TABLE KESTRUNS RENAME COLUMN ID_KESTRUNS TO ID_GONE"));
+    EXPECT_EQ(SaveOutage(0, record(0, QStringLiteral("x#")), module.get()).status, SaveStatus::NoIdentifier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SaveOutageTest, ::testing::ValuesIn(allBackends()), backendParamName);
+
+}  // namespace
