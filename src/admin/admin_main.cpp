@@ -3,13 +3,32 @@
 #include "admin/admin_dispatch.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+// Qt's notes about the platform (runtime folder, fonts, printing) would break
+// the tool's one-line messages; only its critical and fatal messages are kept.
+void keepOnlySeriousQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "outage-admin: %s\n", message.toUtf8().constData());
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    // The reports lay out and print register grids, which needs the GUI
-    // library; the tool itself never shows a window, also without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Only the report lays out and prints register grids, which needs the GUI
+    // library (on the offscreen platform: the tool never shows a window).
+    if (argc > 1 && qstrcmp(argv[1], "report") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(keepOnlySeriousQtMessages);
+        QApplication app(argc, argv);
+        return runAdminTool(QCoreApplication::arguments().mid(1));
+    }
+    QCoreApplication app(argc, argv);
     return runAdminTool(QCoreApplication::arguments().mid(1));
 }

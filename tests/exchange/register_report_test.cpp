@@ -176,6 +176,7 @@ TEST_P(RegisterReportTest, BadCommandLinesAndUnwritableFilesFailClearly)
         const AdminRun run = runAdmin(QStringList{QStringLiteral("report")} + db + c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString() << "\n" << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(QString::fromUtf8(c.fragment))) << run.output.toStdString();
+        EXPECT_EQ(run.output.count(u'\n'), 1) << "one line: " << run.output.toStdString();
     }
     EXPECT_FALSE(QFile::exists(missing));
 }
