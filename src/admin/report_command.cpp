@@ -26,19 +26,18 @@ DayDate dateOption(const AdminArguments& args, const QString& option)
 {
     const auto date = day_date::parseDate(args.text(option));
     if (!date)
-        throw AdminUsageError(QStringLiteral("--%1 must be a date DD.MM.YYYY, not '%2'").arg(option, args.text(option)));
+        throw AdminUsageError(
+            QStringLiteral("--%1 must be a date DD.MM.YYYY, not '%2'").arg(option, args.text(option)));
     return day_date::datePart(*date);
 }
 
 SelectionMode modeOption(const AdminArguments& args)
 {
-    const QString mode = args.has(QStringLiteral("mode")) ? args.text(QStringLiteral("mode")) : QStringLiteral("interval");
-    if (mode == QLatin1String("interval"))
-        return SelectionMode::InInterval;
-    if (mode == QLatin1String("not-on-in-interval"))
-        return SelectionMode::NotOnInInterval;
-    if (mode == QLatin1String("not-on-now"))
-        return SelectionMode::NotOnNow;
+    const QString mode =
+        args.has(QStringLiteral("mode")) ? args.text(QStringLiteral("mode")) : QStringLiteral("interval");
+    if (mode == QLatin1String("interval")) return SelectionMode::InInterval;
+    if (mode == QLatin1String("not-on-in-interval")) return SelectionMode::NotOnInInterval;
+    if (mode == QLatin1String("not-on-now")) return SelectionMode::NotOnNow;
     throw AdminUsageError(
         QStringLiteral("--mode must be interval, not-on-in-interval or not-on-now, not '%1'").arg(mode));
 }
@@ -48,30 +47,28 @@ void setInterval(const AdminArguments& args, SelectionInputs& inputs)
 {
     const int currentYear = QDate::currentDate().year();
     const bool from = args.has(QStringLiteral("from")), to = args.has(QStringLiteral("to"));
-    if (from != to)
-        throw AdminUsageError(QStringLiteral("give both --from and --to, or neither"));
+    if (from != to) throw AdminUsageError(QStringLiteral("give both --from and --to, or neither"));
     if (from && args.has(QStringLiteral("year")))
         throw AdminUsageError(QStringLiteral("give either --year or --from and --to"));
     if (from) {
         inputs.intervalStart = dateOption(args, QStringLiteral("from"));
         inputs.intervalEnd = dateOption(args, QStringLiteral("to"));
-        if (inputs.intervalEnd < inputs.intervalStart)
-            throw AdminUsageError(QStringLiteral("--to lies before --from"));
+        if (inputs.intervalEnd < inputs.intervalStart) throw AdminUsageError(QStringLiteral("--to lies before --from"));
         inputs.intervalCaption = IntervalStripText(inputs.intervalStart, inputs.intervalEnd);
         return;
     }
     const int year = args.optionalInteger(QStringLiteral("year"), 1900, 9999).value_or(currentYear);
     inputs.intervalStart = day_date::fromParts(year, 1, 1);
     inputs.intervalEnd = day_date::fromParts(year, 12, 31);
-    inputs.intervalCaption =
-        year == currentYear ? IntervalButtonCaption(year) : WholeYearStripText(year, currentYear);
+    inputs.intervalCaption = year == currentYear ? IntervalButtonCaption(year) : WholeYearStripText(year, currentYear);
 }
 
 // The database module: from the folder's sdku.ini, or on the database named.
 std::unique_ptr<TFOracleBase> openModule(const AdminArguments& args)
 {
     const QFileInfo operand(args.operand());
-    const bool iniFolder = operand.isDir() && QFileInfo::exists(QDir(operand.filePath()).filePath(QStringLiteral("sdku.ini")));
+    const bool iniFolder =
+        operand.isDir() && QFileInfo::exists(QDir(operand.filePath()).filePath(QStringLiteral("sdku.ini")));
     auto base = std::make_unique<TFOracleBase>(iniFolder ? operand.absoluteFilePath() : QDir::currentPath(), false);
     if (iniFolder) {
         base->ADatabase.logOn();
@@ -107,8 +104,7 @@ int runReport(const AdminArguments& args)
     QString databaseError;
     base->ShowDbErrors = true;
     SetOraMessageHandler([&](const QString& text, const QString&, OraMessageKind) {
-        if (databaseError.isEmpty())
-            databaseError = text;
+        if (databaseError.isEmpty()) databaseError = text;
     });
     RegisterReportResult result;
     QString error;
@@ -116,13 +112,11 @@ int runReport(const AdminArguments& args)
     SetOraMessageHandler({});
     if (!databaseError.isEmpty())
         throw AdminFailure(QStringLiteral("the register could not be read: ") + databaseError);
-    if (!written)
-        throw AdminFailure(error);
+    if (!written) throw AdminFailure(error);
 
     QStringList files;
     for (const QString& path : {request.xlsPath, request.pdfPath})
-        if (!path.isEmpty())
-            files << QFileInfo(path).absoluteFilePath();
+        if (!path.isEmpty()) files << QFileInfo(path).absoluteFilePath();
     printResultLine(QStringLiteral("report: page %1, %2 outages, undersupply %3 written to %4")
                         .arg(request.inputs.species)
                         .arg(result.outages)

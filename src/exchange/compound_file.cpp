@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kSectorSize = 512;
 constexpr int kHeaderDifatEntries = 109;
-constexpr int kIdsPerSector = kSectorSize / 4;  // FAT entries in one sector
+constexpr int kIdsPerSector = kSectorSize / 4;         // FAT entries in one sector
 constexpr int kIdsPerDifatSector = kIdsPerSector - 1;  // the last one links the next DIFAT sector
 constexpr std::uint32_t kFreeSect = 0xFFFFFFFF;
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
@@ -26,14 +26,13 @@ QByteArray directoryEntry(const QString& name, EntryType type, std::uint32_t chi
 {
     QByteArray entry;
     const QString cut = name.left(31);
-    for (QChar c : cut)
-        appendU16(entry, c.unicode());
+    for (QChar c : cut) appendU16(entry, c.unicode());
     entry.append(64 - entry.size(), '\0');
     appendU16(entry, type == kEmpty ? 0 : static_cast<std::uint16_t>((cut.size() + 1) * 2));
     appendU8(entry, type);
     appendU8(entry, type == kEmpty ? 0 : 1);  // colour: black
-    appendU32(entry, kNoStream);                // left sibling
-    appendU32(entry, kNoStream);                // right sibling
+    appendU32(entry, kNoStream);              // left sibling
+    appendU32(entry, kNoStream);              // right sibling
     appendU32(entry, child);
     entry.append(16, '\0');  // CLSID
     appendU32(entry, 0);     // state bits
@@ -63,8 +62,7 @@ Layout planLayout(int streamSectors)
         const int beyondHeader = std::max(0, l.fatSectors - kHeaderDifatEntries);
         l.difatSectors = (beyondHeader + kIdsPerDifatSector - 1) / kIdsPerDifatSector;
         l.totalSectors = streamSectors + 1 + l.fatSectors + l.difatSectors;
-        if (l.fatSectors * kIdsPerSector >= l.totalSectors)
-            break;
+        if (l.fatSectors * kIdsPerSector >= l.totalSectors) break;
     }
     l.firstFatSector = l.directorySector + 1;
     l.firstDifatSector = l.firstFatSector + l.fatSectors;
@@ -75,7 +73,7 @@ QByteArray header(const Layout& l)
 {
     QByteArray h;
     h.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    h.append(16, '\0');  // CLSID
+    h.append(16, '\0');    // CLSID
     appendU16(h, 0x003E);  // minor version
     appendU16(h, 0x0003);  // major version 3: 512-byte sectors
     appendU16(h, 0xFFFE);  // byte order mark
@@ -120,10 +118,9 @@ QByteArray difatSectors(const Layout& l)
     int fatIndex = kHeaderDifatEntries;
     for (int d = 0; d < l.difatSectors; ++d) {
         for (int i = 0; i < kIdsPerDifatSector; ++i, ++fatIndex)
-            appendU32(difat, fatIndex < l.fatSectors ? static_cast<std::uint32_t>(l.firstFatSector + fatIndex)
-                                                     : kFreeSect);
-        appendU32(difat, d + 1 < l.difatSectors ? static_cast<std::uint32_t>(l.firstDifatSector + d + 1)
-                                                : kEndOfChain);
+            appendU32(difat,
+                      fatIndex < l.fatSectors ? static_cast<std::uint32_t>(l.firstFatSector + fatIndex) : kFreeSect);
+        appendU32(difat, d + 1 < l.difatSectors ? static_cast<std::uint32_t>(l.firstDifatSector + d + 1) : kEndOfChain);
     }
     return difat;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 const QString kLabels[kTextLineCount] = {
-    QStringLiteral("Фаза:  "),     QStringLiteral("Общ.длина:  "), QStringLiteral("Расчетное:  "),
+    QStringLiteral("Фаза:  "),      QStringLiteral("Общ.длина:  "), QStringLiteral("Расчетное:  "),
     QStringLiteral("Действит.:  "), QStringLiteral("Погрешн.:  "),
 };
 
@@ -16,33 +16,25 @@ QString digitsOf(const QString& text)
 {
     QString digits;
     for (QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            digits += c;
+        if (c >= u'0' && c <= u'9') digits += c;
     return digits;
 }
 
-bool isBlank(const QString& line)
-{
-    return line.trimmed().isEmpty();
-}
+bool isBlank(const QString& line) { return line.trimmed().isEmpty(); }
 
 // A field's number in extended precision; nothing when it is unreadable.
 std::optional<long double> fieldValue(const QString& fieldText)
 {
     QString text = FillFieldBlanks(fieldText).trimmed();
     const qsizetype comma = text.indexOf(u',');
-    if (comma >= 0)
-        text[comma] = u'.';
-    if (text.isEmpty() || text == QStringLiteral("."))
-        return std::nullopt;
+    if (comma >= 0) text[comma] = u'.';
+    if (text.isEmpty() || text == QStringLiteral(".")) return std::nullopt;
     for (QChar c : text)
-        if (!(c.isDigit() || c == u'.'))
-            return std::nullopt;
+        if (!(c.isDigit() || c == u'.')) return std::nullopt;
     const QByteArray latin = text.toLatin1();
     char* end = nullptr;
     const long double value = std::strtold(latin.constData(), &end);
-    if (end != latin.constData() + latin.size())
-        return std::nullopt;
+    if (end != latin.constData() + latin.size()) return std::nullopt;
     return value;
 }
 
@@ -59,11 +51,9 @@ QString StoredNumberForm(const QString& fieldText)
 {
     QString text = fieldText.trimmed();
     qsizetype start = 0;
-    while (start < text.size() && text[start] == u'0')
-        ++start;
+    while (start < text.size() && text[start] == u'0') ++start;
     text = text.mid(start);
-    while (!text.isEmpty() && text.back() == u'0')
-        text.chop(1);
+    while (!text.isEmpty() && text.back() == u'0') text.chop(1);
     return text;
 }
 
@@ -90,8 +80,7 @@ TextLines FaultLocationLinesOf(const QString& regionText)
     QString rest = regionText;
     for (int i = 0; i < kTextLineCount; ++i) {
         const qsizetype cut = rest.indexOf(u'#');
-        if (cut == 0 || (cut < 0 && i < kTextLineCount - 1))
-            break;
+        if (cut == 0 || (cut < 0 && i < kTextLineCount - 1)) break;
         if (i == kTextLineCount - 1) {
             lines[i] = rest;
             break;
@@ -105,12 +94,10 @@ TextLines FaultLocationLinesOf(const QString& regionText)
 FaultDistanceFields FaultFieldsFromLines(const TextLines& lines)
 {
     FaultDistanceFields fields;
-    if (!isBlank(lines[0]))
-        fields.phase = FaultLineValue(lines[0]);
+    if (!isBlank(lines[0])) fields.phase = FaultLineValue(lines[0]);
     QString* numbers[] = {&fields.length, &fields.computed, &fields.actual};
     for (int i = 0; i < 3; ++i)
-        if (!isBlank(lines[i + 1]))
-            *numbers[i] = ReadStoredNumber(lines[i + 1]);
+        if (!isBlank(lines[i + 1])) *numbers[i] = ReadStoredNumber(lines[i + 1]);
     if (!isBlank(lines[4])) {
         fields.errorText = FaultLineValue(lines[4]);
         fields.errorText.chop(2);  // the " %"
@@ -128,8 +115,7 @@ std::array<QString, kTextLineCount> FaultLocationLines(const FaultDistanceFields
         fields.errorText + QStringLiteral(" %"),
     };
     std::array<QString, kTextLineCount> lines;
-    for (int i = 0; i < kTextLineCount; ++i)
-        lines[i] = (kLabels[i] + values[i]).left(kTextLineCapacity);
+    for (int i = 0; i < kTextLineCount; ++i) lines[i] = (kLabels[i] + values[i]).left(kTextLineCapacity);
     return lines;
 }
 
@@ -144,14 +130,10 @@ std::optional<QString> ComputeFaultError(const QString& length, const QString& c
     const auto l = fieldValue(length);
     const auto p = fieldValue(computed);
     const auto f = fieldValue(actual);
-    if (!l || !p || !f || *l == 0 || *p == 0 || *f == 0)
-        return std::nullopt;
+    if (!l || !p || !f || *l == 0 || *p == 0 || *f == 0) return std::nullopt;
     long double error = std::fabs(*p - *f) * 100 / *l;
     error = std::trunc(error * 100) / 100;
     return formatGeneralFloat(static_cast<double>(error), 15);
 }
 
-QString FaultMissingInputText()
-{
-    return QStringLiteral("Вы не задали все значения для расчета пограшности.");
-}
+QString FaultMissingInputText() { return QStringLiteral("Вы не задали все значения для расчета пограшности."); }

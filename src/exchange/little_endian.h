@@ -7,10 +7,7 @@
 
 namespace little_endian {
 
-inline void appendU8(QByteArray& out, std::uint8_t value)
-{
-    out.append(static_cast<char>(value));
-}
+inline void appendU8(QByteArray& out, std::uint8_t value) { out.append(static_cast<char>(value)); }
 
 inline void appendU16(QByteArray& out, std::uint16_t value)
 {
@@ -20,8 +17,7 @@ inline void appendU16(QByteArray& out, std::uint16_t value)
 
 inline void appendU32(QByteArray& out, std::uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((value >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8) out.append(static_cast<char>((value >> shift) & 0xFF));
 }
 
 inline void putU16(QByteArray& out, qsizetype at, std::uint16_t value)
@@ -32,8 +28,7 @@ inline void putU16(QByteArray& out, qsizetype at, std::uint16_t value)
 
 inline void putU32(QByteArray& out, qsizetype at, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 }  // namespace little_endian

@@ -22,11 +22,9 @@ bool isSeparator(QChar c)
 
 QString MailFolderSetting(const QString& mode, const QString& value)
 {
-    if (mode != QStringLiteral("write") && mode != QStringLiteral("read"))
-        return {};
+    if (mode != QStringLiteral("write") && mode != QStringLiteral("read")) return {};
     const QString folder = session().WorkFolder;
-    if (!folder.isEmpty())
-        QDir::setCurrent(folder);
+    if (!folder.isEmpty()) QDir::setCurrent(folder);
     IniFile ini(QDir(folder).filePath(QStringLiteral("Temp.tmp")));
     if (mode == QStringLiteral("write")) {
         // The key only informs the mail-handling tool; a file that cannot be
@@ -40,17 +38,14 @@ QString MailFolderSetting(const QString& mode, const QString& value)
 QString RequestFolderPart(const QString& fileName)
 {
     qsizetype last = fileName.size() - 1;
-    while (last >= 0 && !isSeparator(fileName[last]))
-        --last;
-    if (last < 0)
-        return {};
+    while (last >= 0 && !isSeparator(fileName[last])) --last;
+    if (last < 0) return {};
     QString folder = fileName.left(last + 1);
     // Drop the trailing separator unless it stands for a root: the very first
     // character, or one after a drive colon or another separator.
     if (folder.size() > 1 && folder.back() != u':') {
         const QChar before = folder[folder.size() - 2];
-        if (before != u':' && !isSeparator(before))
-            folder.chop(1);
+        if (before != u':' && !isSeparator(before)) folder.chop(1);
     }
     return folder;
 }

@@ -15,28 +15,24 @@ const QString kXlsMimeType = QStringLiteral("application/vnd.ms-excel");
 QVector<XlsCell> plainRow(const QStringList& texts, bool bold = false)
 {
     QVector<XlsCell> row;
-    for (const QString& text : texts)
-        row.push_back({text, bold});
+    for (const QString& text : texts) row.push_back({text, bold});
     return row;
 }
 
 bool allEmpty(const QStringList& texts)
 {
     for (const QString& text : texts)
-        if (!text.isEmpty())
-            return false;
+        if (!text.isEmpty()) return false;
     return true;
 }
 
 bool xdgDefaultApplicationExists()
 {
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        return false;
+    if (xdgMime.isEmpty()) return false;
     QProcess process;
     process.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), kXlsMimeType});
-    if (!process.waitForFinished(10000))
-        process.kill();
+    if (!process.waitForFinished(10000)) process.kill();
     return !process.readAllStandardOutput().trimmed().isEmpty();
 }
 
@@ -47,8 +43,7 @@ bool desktopFileDeclaresXls()
         QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
+            if (!file.open(QIODevice::ReadOnly)) continue;
             for (const QByteArray& line : file.readAll().split('\n'))
                 if (line.startsWith("MimeType=") && line.split('=').value(1).split(';').contains(kXlsMimeType.toUtf8()))
                     return true;
@@ -59,10 +54,7 @@ bool desktopFileDeclaresXls()
 
 }  // namespace
 
-QString NoExcelText()
-{
-    return QStringLiteral("На Вашем компьютере не установлен MS Excel.");
-}
+QString NoExcelText() { return QStringLiteral("На Вашем компьютере не установлен MS Excel."); }
 
 XlsSheet BuildRegisterSheet(const QVector<QStringList>& gridRows, const QString& title, const QString& summary)
 {
@@ -73,8 +65,7 @@ XlsSheet BuildRegisterSheet(const QVector<QStringList>& gridRows, const QString&
     const int captionRow = int(sheet.rows.size());
     sheet.rows.push_back(plainRow(gridRows.value(0), true));
     for (qsizetype r = 1; r < gridRows.size(); ++r)
-        if (!allEmpty(gridRows[r]))
-            sheet.rows.push_back(plainRow(gridRows[r]));
+        if (!allEmpty(gridRows[r])) sheet.rows.push_back(plainRow(gridRows[r]));
     const int lastDataRow = int(sheet.rows.size()) - 1;
     sheet.rows.push_back({});
     sheet.rows.push_back(plainRow({summary}));

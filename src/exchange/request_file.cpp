@@ -17,8 +17,7 @@ constexpr char16_t kLastSkippedCode = 32;
 std::optional<std::int32_t> parseInteger(const QString& value)
 {
     qsizetype i = 0;
-    while (i < value.size() && value[i] == u' ')
-        ++i;
+    while (i < value.size() && value[i] == u' ') ++i;
     const QString rest = value.mid(i);
     bool ok = false;
     const qlonglong number = rest.toLongLong(&ok, 10);
@@ -32,16 +31,14 @@ std::optional<std::int32_t> parseInteger(const QString& value)
 std::optional<DayDate> parseOptionalDate(const QString& value)
 {
     const QString trimmed = value.trimmed();
-    if (trimmed.isEmpty())
-        return 0.0;
+    if (trimmed.isEmpty()) return 0.0;
     return day_date::parseDate(trimmed);
 }
 
 std::optional<DayDate> parseOptionalTime(const QString& value)
 {
     const QString trimmed = value.trimmed();
-    if (trimmed.isEmpty())
-        return 0.0;
+    if (trimmed.isEmpty()) return 0.0;
     return day_date::parseTime(trimmed);
 }
 
@@ -73,8 +70,7 @@ Setter date(DayDate Undersupply::*field, std::optional<DayDate> (*parse)(const Q
 {
     return [field, parse](const QString& value, Undersupply& r) {
         const auto parsed = parse(value);
-        if (parsed)
-            r.*field = *parsed;
+        if (parsed) r.*field = *parsed;
         return parsed.has_value();
     };
 }
@@ -87,8 +83,7 @@ const std::vector<KeyRule>& keyRules()
         {u"species",
          [](const QString& value, Undersupply& r) {
              const auto species = parseInteger(value);
-             if (species)
-                 r.Species = *species;
+             if (species) r.Species = *species;
              return species.has_value();
          }},
         {u"gr_res", boundedText(&Undersupply::ResGroupName)},
@@ -100,8 +95,7 @@ const std::vector<KeyRule>& keyRules()
         {u"nedootp",
          [](const QString& value, Undersupply& r) {
              const auto amount = parseFloatText(value);
-             if (amount)
-                 r.PowerNotGiven = *amount;
+             if (amount) r.PowerNotGiven = *amount;
              return amount.has_value();
          }},
         {u"ps", text(&Undersupply::PodstText)},
@@ -115,10 +109,7 @@ const std::vector<KeyRule>& keyRules()
 
 }  // namespace
 
-QString RequestFileErrorText()
-{
-    return QStringLiteral("Ошибка чтения файла заявки");
-}
+QString RequestFileErrorText() { return QStringLiteral("Ошибка чтения файла заявки"); }
 
 QStringList RequestFileLines(const QString& text)
 {
@@ -126,13 +117,10 @@ QStringList RequestFileLines(const QString& text)
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (true) {
-        while (i < n && text[i].unicode() <= kLastSkippedCode && text[i].unicode() != kEndOfFileMark)
-            ++i;
-        if (i >= n || text[i].unicode() == kEndOfFileMark)
-            break;
+        while (i < n && text[i].unicode() <= kLastSkippedCode && text[i].unicode() != kEndOfFileMark) ++i;
+        if (i >= n || text[i].unicode() == kEndOfFileMark) break;
         qsizetype end = i;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
+        while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
         lines << text.mid(i, end - i);
         i = end;
     }
@@ -142,21 +130,18 @@ QStringList RequestFileLines(const QString& text)
 bool ApplyRequestLine(const QString& line, Undersupply& record)
 {
     const qsizetype split = line.indexOf(QStringLiteral(": "));
-    if (split < 0)
-        return true;
+    if (split < 0) return true;
     const QString key = line.left(split);
     const QString value = line.mid(split + 2);
     for (const KeyRule& rule : keyRules())
-        if (key == QStringView(rule.key) && !rule.set(value, record))
-            return false;
+        if (key == QStringView(rule.key) && !rule.set(value, record)) return false;
     return true;
 }
 
 bool ApplyRequestBytes(const QByteArray& bytes, Undersupply& record)
 {
     for (const QString& line : RequestFileLines(decodeExternalText(bytes)))
-        if (!ApplyRequestLine(line, record))
-            return false;
+        if (!ApplyRequestLine(line, record)) return false;
     return true;
 }
 
@@ -164,7 +149,6 @@ bool ImportRequestFile(const QString& path, Undersupply& record, QString* error)
 {
     QFile file(path);
     const bool ok = file.open(QIODevice::ReadOnly) && ApplyRequestBytes(file.readAll(), record);
-    if (!ok && error)
-        *error = RequestFileErrorText();
+    if (!ok && error) *error = RequestFileErrorText();
     return ok;
 }

@@ -54,8 +54,7 @@ void appendRecord(QByteArray& out, std::uint16_t type, const QByteArray& body)
 
 void appendUtf16(QByteArray& out, const QString& text)
 {
-    for (QChar c : text)
-        appendU16(out, c.unicode());
+    for (QChar c : text) appendU16(out, c.unicode());
 }
 
 // Unicode string with an 8-bit character count (font and sheet names).
@@ -98,13 +97,13 @@ QByteArray window1()
 QByteArray font(bool bold)
 {
     QByteArray b;
-    appendU16(b, 200);  // 10 points in twips
+    appendU16(b, 200);                // 10 points in twips
     appendU16(b, bold ? 0x0001 : 0);  // bold flag (older readers look here), no italic
-    appendU16(b, 0x7FFF);  // automatic colour
+    appendU16(b, 0x7FFF);             // automatic colour
     appendU16(b, bold ? 700 : 400);
-    appendU16(b, 0);  // no super- or subscript
-    appendU8(b, 0);   // no underline
-    appendU8(b, 0);   // family
+    appendU16(b, 0);   // no super- or subscript
+    appendU8(b, 0);    // no underline
+    appendU8(b, 0);    // family
     appendU8(b, 204);  // Cyrillic character set
     appendU8(b, 0);
     b += shortUnicodeString(QStringLiteral("Arial"));
@@ -122,16 +121,15 @@ QByteArray xf(std::uint16_t fontIndex, bool styleXf, std::uint8_t usedAttributes
     appendU8(b, 0);     // no rotation
     appendU8(b, 0);     // no indent
     appendU8(b, usedAttributes);
-    appendU32(b, 0);  // no borders
-    appendU32(b, 0);  // no fill
+    appendU32(b, 0);       // no borders
+    appendU32(b, 0);       // no fill
     appendU16(b, 0x20C0);  // automatic pattern colours
     return b;
 }
 
 void appendFormats(QByteArray& out)
 {
-    for (int i = 0; i < 4; ++i)
-        appendRecord(out, kFont, font(false));
+    for (int i = 0; i < 4; ++i) appendRecord(out, kFont, font(false));
     appendRecord(out, kFont, font(true));
 
     appendRecord(out, kXf, xf(0, true, 0x00));  // Normal style
@@ -160,8 +158,7 @@ public:
         appendU32(first, references);
         appendU32(first, static_cast<std::uint32_t>(strings.size()));
         bodies_.push_back(first);
-        for (const QString& s : strings)
-            add(s);
+        for (const QString& s : strings) add(s);
     }
 
     // Appends the records to the stream and then the EXTSST index over them.
@@ -197,8 +194,7 @@ private:
         QByteArray chars;
         appendUtf16(chars, text);
         // Header and at least the first character stay together.
-        if (room() < 3 + std::min<qsizetype>(2, chars.size()))
-            bodies_.push_back({});
+        if (room() < 3 + std::min<qsizetype>(2, chars.size())) bodies_.push_back({});
         starts_.push_back({bodies_.size() - 1, bodies_.back().size()});
         appendU16(bodies_.back(), static_cast<std::uint16_t>(text.size()));
         appendU8(bodies_.back(), kUtf16Flag);
@@ -234,8 +230,7 @@ SheetCells collectCells(const XlsSheet& sheet)
     for (int r = 0; r < sheet.rows.size(); ++r) {
         const auto& row = sheet.rows[r];
         for (int c = 0; c < row.size(); ++c) {
-            if (row[c].text.isEmpty())
-                continue;
+            if (row[c].text.isEmpty()) continue;
             const QString text = row[c].text.left(kMaxCellChars);
             auto it = index.find(text);
             if (it == index.end()) {
@@ -321,19 +316,20 @@ QVector<double> XlsColumnWidthsFromContent(const QVector<QVector<XlsCell>>& rows
     QVector<double> widths;
     for (int r = std::max(0, first); r <= last && r < rows.size(); ++r) {
         const auto& row = rows[r];
-        if (widths.size() < row.size())
-            widths.resize(row.size(), 0.0);
+        if (widths.size() < row.size()) widths.resize(row.size(), 0.0);
         for (int c = 0; c < row.size(); ++c) {
-            qsizetype longest = 0;
-            for (const QString& line : row[c].text.split(lineBreak))
-                longest = std::max(longest, line.size());
+            const QString& text = row[c].text;
+            qsizetype longest = text.size();
+            if (text.contains(u'\n') || text.contains(u'\r')) {
+                longest = 0;
+                for (const QString& line : text.split(lineBreak)) longest = std::max(longest, line.size());
+            }
             // Bold captions run about a tenth wider than plain text.
             const double chars = row[c].bold ? longest * 1.1 : double(longest);
             widths[c] = std::max(widths[c], chars);
         }
     }
-    for (double& w : widths)
-        w = std::min(255.0, std::ceil(w) + 2.0);
+    for (double& w : widths) w = std::min(255.0, std::ceil(w) + 2.0);
     return widths;
 }
 
@@ -348,8 +344,7 @@ QByteArray BuildXlsWorkbook(const XlsSheet& sheet, QString* error)
         return {};
     }
     if (cells.columnEnd > kXlsMaxColumns) {
-        if (error)
-            *error = QStringLiteral("Лист Excel вмещает не более %1 столбцов.").arg(kXlsMaxColumns);
+        if (error) *error = QStringLiteral("Лист Excel вмещает не более %1 столбцов.").arg(kXlsMaxColumns);
         return {};
     }
 
@@ -384,14 +379,12 @@ bool WriteXlsWorkbook(const QString& path, const XlsSheet& sheet, QString* error
     QString buildError;
     const QByteArray image = BuildXlsWorkbook(sheet, &buildError);
     if (image.isEmpty()) {
-        if (error)
-            *error = buildError;
+        if (error) *error = buildError;
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString());
+        if (error) *error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString());
         file.cancelWriting();
         return false;
     }

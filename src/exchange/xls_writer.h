@@ -14,9 +14,9 @@ struct XlsCell {
 
 struct XlsSheet {
     QString name = QStringLiteral("Sheet 1");
-    QString pageFooter;                  // printed footer, Excel's codes (&P page, &N pages)
-    QVector<QVector<XlsCell>> rows;      // row by row; a cell with an empty text is not written
-    QVector<double> columnWidths;        // in characters; columns beyond the list keep Excel's default
+    QString pageFooter;              // printed footer, Excel's codes (&P page, &N pages)
+    QVector<QVector<XlsCell>> rows;  // row by row; a cell with an empty text is not written
+    QVector<double> columnWidths;    // in characters; columns beyond the list keep Excel's default
 };
 
 // BIFF8 limits of one worksheet.

@@ -14,17 +14,16 @@
 #include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
 constexpr int kId = 7;
-const QString kStored =
-    QStringLiteral("Фаза:  B#Общ.длина:  42,5#Расчетное:  12,3#Действит.:  12,#Погрешн.:  0,71 %");
+const QString kStored = QStringLiteral("Фаза:  B#Общ.длина:  42,5#Расчетное:  12,3#Действит.:  12,#Погрешн.:  0,71 %");
 
 class DistanceFormTest : public ::testing::TestWithParam<Backend> {
 protected:
@@ -94,12 +93,14 @@ TEST_P(DistanceFormTest, ComputeSaveStoresTheFiveLinesAndFreesTheMark)
     EXPECT_EQ(stored.mark, QString());
     // The register was read again and shows the place of damage.
     StringGrid& grid = *station->pages().CurrentGrid();
-    EXPECT_TRUE(grid.cell(9, 1).startsWith(QStringLiteral("Фаза:  B Общ.длина:  42,5"))) << grid.cell(9, 1).toStdString();
+    EXPECT_TRUE(grid.cell(9, 1).startsWith(QStringLiteral("Фаза:  B Общ.длина:  42,5")))
+        << grid.cell(9, 1).toStdString();
 }
 
 TEST_P(DistanceFormTest, StoredLinesComeBackAndClearingLeavesFourSeparators)
 {
-    database->db().exec(QStringLiteral("UPDATE KESTRUNS SET REGION_OFF = '%1' WHERE ID_KESTRUNS = %2").arg(kStored).arg(kId));
+    database->db().exec(
+        QStringLiteral("UPDATE KESTRUNS SET REGION_OFF = '%1' WHERE ID_KESTRUNS = %2").arg(kStored).arg(kId));
     open([&](TDistanceForm& form) {
         EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("B"));
         EXPECT_EQ(form.MaskEdit1->fieldText(), QStringLiteral("042,50"));

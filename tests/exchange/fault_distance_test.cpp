@@ -19,16 +19,15 @@ TEST(FaultDistance, RelativeErrorIsCutTowardZeroAndWrittenWithAComma)
     };
     for (const Case& c : {
              Case{"042,50", "012,30", "012,00", "0,7"},  // 0.70588... cut to 0.70
-             Case{"042,50", "012,30", "012,60", "0,7"},
-             Case{"010,00", "005,00", "007,75", "27,5"},
+             Case{"042,50", "012,30", "012,60", "0,7"}, Case{"010,00", "005,00", "007,75", "27,5"},
              Case{"003,00", "001,00", "002,00", "33,33"},
              Case{"003,00", "002,00", "001,00", "33,33"},  // absolute difference
              Case{"003,00", "002,00", "000,99", "33,66"},  // 33.666... cut, not rounded
              Case{"100,00", "007,00", "007,00", "0"},
-             Case{" 42,5 ", "  12,3", "12,   ", "0,7"},    // blank positions count as zeros
+             Case{" 42,5 ", "  12,3", "12,   ", "0,7"},  // blank positions count as zeros
          }) {
-        const auto shown = ComputeFaultError(QString::fromUtf8(c.length), QString::fromUtf8(c.computed),
-                                             QString::fromUtf8(c.actual));
+        const auto shown =
+            ComputeFaultError(QString::fromUtf8(c.length), QString::fromUtf8(c.computed), QString::fromUtf8(c.actual));
         ASSERT_TRUE(shown.has_value()) << c.length << " " << c.computed << " " << c.actual;
         EXPECT_EQ(*shown, QString::fromUtf8(c.shown)) << c.length << " " << c.computed << " " << c.actual;
     }
@@ -50,9 +49,9 @@ TEST(FaultDistance, ZeroOrUnreadableValuesAreRefused)
 TEST(FaultDistance, StoredNumbersRoundTrip)
 {
     const std::vector<std::pair<QString, QString>> cases = {
-        {QStringLiteral("042,50"), QStringLiteral("42,5")}, {QStringLiteral("010,00"), QStringLiteral("10,")},
-        {QStringLiteral("000,50"), QStringLiteral(",5")},   {QStringLiteral("000,00"), QStringLiteral(",")},
-        {QStringLiteral("005,50"), QStringLiteral("5,5")},  {QStringLiteral("123,45"), QStringLiteral("123,45")},
+        {QStringLiteral("042,50"), QStringLiteral("42,5")},   {QStringLiteral("010,00"), QStringLiteral("10,")},
+        {QStringLiteral("000,50"), QStringLiteral(",5")},     {QStringLiteral("000,00"), QStringLiteral(",")},
+        {QStringLiteral("005,50"), QStringLiteral("5,5")},    {QStringLiteral("123,45"), QStringLiteral("123,45")},
         {QStringLiteral("100,05"), QStringLiteral("100,05")},
     };
     for (const auto& [field, stored] : cases) {
@@ -98,8 +97,7 @@ TEST(FaultDistance, DistanceLinesOfAStoredText)
     for (const auto& [text, expected] : cases) {
         const TextLines lines = FaultLocationLinesOf(text);
         QStringList got;
-        for (const auto& line : lines)
-            got << line.str();
+        for (const auto& line : lines) got << line.str();
         EXPECT_EQ(got, expected) << text.toStdString();
     }
 }

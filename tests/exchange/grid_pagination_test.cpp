@@ -33,8 +33,7 @@ TEST(GridPagination, BreaksFallExactlyAtTheLimit)
         {"header repeated on every sheet", {40, 60, 60, 60, 60, 60}, kTop + 160, {{0, 1, 2}, {0, 3, 4}, {0, 5}}},
         {"header alone", {40}, 1000, {{0}}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(sheetRows(c.heights, c.limit), c.sheets) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(sheetRows(c.heights, c.limit), c.sheets) << c.what;
 }
 
 TEST(GridPagination, RowTallerThanAnEmptySheetIsClippedOnASheetOfItsOwn)
@@ -55,11 +54,16 @@ TEST(GridPagination, RowTallerThanAnEmptySheetIsClippedOnASheetOfItsOwn)
 TEST(GridPagination, HeaderThatDoesNotFitEndsThePrinting)
 {
     GridSheetPlan sheet;
-    const int next = PlanGridSheet(3, 1, 0, kTop, kTop + 50, [](int) { return 60; }, sheet);
+    const int next = PlanGridSheet(
+        3, 1, 0, kTop, kTop + 50, [](int) { return 60; }, sheet);
     EXPECT_EQ(next, -1);
     EXPECT_TRUE(sheet.rows.isEmpty());
-    EXPECT_EQ(PlanGridSheet(3, 1, 3, kTop, 5000, [](int) { return 60; }, sheet), -1);
-    EXPECT_EQ(PlanGridSheet(3, 1, -1, kTop, 5000, [](int) { return 60; }, sheet), -1);
+    EXPECT_EQ(PlanGridSheet(
+                  3, 1, 3, kTop, 5000, [](int) { return 60; }, sheet),
+              -1);
+    EXPECT_EQ(PlanGridSheet(
+                  3, 1, -1, kTop, 5000, [](int) { return 60; }, sheet),
+              -1);
 }
 
 TEST(GridPagination, FooterBelowTheLastRowOrOnASheetOfItsOwn)

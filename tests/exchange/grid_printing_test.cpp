@@ -11,6 +11,7 @@
 #include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -18,16 +19,12 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
 constexpr int kSpecies = 0;
 
-QString rowKey(int row)
-{
-    return QStringLiteral("R%1X").arg(row, 4, 10, QChar(u'0'));
-}
+QString rowKey(int row) { return QStringLiteral("R%1X").arg(row, 4, 10, QChar(u'0')); }
 
 // A register page of rows data rows whose column 1 holds a key to find each
 // row by, and a Cyrillic substation text.
@@ -45,7 +42,8 @@ struct Page {
             grid->setCell(4, r, QStringLiteral("ПС Южная"));
         }
         pages.titleLabel(kSpecies)->setText(QStringLiteral("Аварийные отключения по РЭС 6, 10 кв  (2024)"));
-        pages.bottomPanel(kSpecies)->setText(QStringLiteral("Количество отключений %1, суммарный недоотпуск 0 мВт*час").arg(rows));
+        pages.bottomPanel(kSpecies)->setText(
+            QStringLiteral("Количество отключений %1, суммарный недоотпуск 0 мВт*час").arg(rows));
     }
     StringGrid& grid() { return *pages.CurrentGrid(); }
 };
@@ -72,8 +70,7 @@ QVector<int> pagesOfRows(const QString& path, int pages, int rows)
     for (int p = 1; p <= pages; ++p) {
         const QString text = PdfText(path, p);
         for (int r = 1; r <= rows; ++r)
-            if (text.contains(rowKey(r)))
-                where[r] = where[r] == 0 ? p : -1;
+            if (text.contains(rowKey(r))) where[r] = where[r] == 0 ? p : -1;
     }
     return where;
 }
@@ -83,7 +80,7 @@ TEST(GridPrinting, SeveralSheetsInLandscapeWithHeaderOnEachTitleFirstAndFooterLa
     constexpr int kRows = 150;
     Page page(kRows);
     QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("EXCH_KEEP"));
+
     const QString path = printToPdf(page, dir);
     const PdfInfo info = ReadPdfInfo(path);
     ASSERT_GE(info.pages, 3);
@@ -102,8 +99,7 @@ TEST(GridPrinting, SeveralSheetsInLandscapeWithHeaderOnEachTitleFirstAndFooterLa
     const QVector<int> where = pagesOfRows(path, info.pages, kRows);
     for (int r = 1; r <= kRows; ++r) {
         ASSERT_GT(where[r], 0) << rowKey(r).toStdString();
-        if (r > 1)
-            EXPECT_GE(where[r], where[r - 1]);
+        if (r > 1) EXPECT_GE(where[r], where[r - 1]);
     }
     EXPECT_EQ(where[kRows], info.pages);
 }
@@ -112,8 +108,7 @@ TEST(GridPrinting, OversizeRowIsPrintedClippedAndPrintingGoesOn)
 {
     Page page(3);
     QString huge;
-    for (int i = 0; i < 4000; ++i)
-        huge += QStringLiteral("слово ");
+    for (int i = 0; i < 4000; ++i) huge += QStringLiteral("слово ");
     page.grid().setCell(7, 2, huge);
     QTemporaryDir dir;
     const QString path = printToPdf(page, dir);
@@ -143,7 +138,8 @@ TEST(GridPrinting, CancelledDialogPrintsNothingAndAFailedJobIsReported)
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(dir.filePath(QStringLiteral("missing/folder/x.pdf")));
         });
-        dialogs->expectMessage(QStringLiteral("Ошибка"), QStringLiteral("Не удалось начать печать."), MessageButton::Ok);
+        dialogs->expectMessage(QStringLiteral("Ошибка"), QStringLiteral("Не удалось начать печать."),
+                               MessageButton::Ok);
         PrintRegisterPage(nullptr, page.pages);
     }
 }
@@ -154,7 +150,8 @@ TEST(GridPrinting, PrintStringGridNeedsAnOpenJob)
     QString error;
     QPainter idle;
     EXPECT_FALSE(PrintStringGrid(idle, page.grid(), 200, 200, 1.0, 100, QString(), QString(), 1, &error));
-    EXPECT_EQ(error, QStringLiteral("function PrintStringGrid must be called between Printer.BeginDoc and Printer.EndDoc"));
+    EXPECT_EQ(error,
+              QStringLiteral("function PrintStringGrid must be called between Printer.BeginDoc and Printer.EndDoc"));
 
     QImage image(100, 100, QImage::Format_RGB32);
     image.fill(Qt::white);

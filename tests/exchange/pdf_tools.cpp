@@ -20,11 +20,9 @@ PdfInfo ReadPdfInfo(const QString& path)
     PdfInfo info;
     const QString text = run(QStringLiteral("pdfinfo"), {path});
     const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
-    if (pages.hasMatch())
-        info.pages = pages.captured(1).toInt();
+    if (pages.hasMatch()) info.pages = pages.captured(1).toInt();
     const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(text);
-    if (size.hasMatch())
-        info.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+    if (size.hasMatch()) info.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
     return info;
 }
 

@@ -1,8 +1,8 @@
 // The Excel export of a register page, read back with xlrd and compared with
 // the grid cell by cell.
 
-#include "exchange/forms/register_export_command.h"
 #include "exchange/register_export.h"
+#include "exchange/forms/register_export_command.h"
 
 #include "qt_printers.h"
 #include "support/scripted_dialogs.h"
@@ -11,12 +11,12 @@
 #include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -55,8 +55,7 @@ QString exportPage(Page& page, const QString& chosen)
 
 QStringList padded(QStringList row, qsizetype columns)
 {
-    while (row.size() < columns)
-        row << QString();
+    while (row.size() < columns) row << QString();
     return row;
 }
 
@@ -88,8 +87,7 @@ TEST(RegisterExport, EveryCellOfSeveralHundredRowsComesBack)
     EXPECT_EQ(read.cells[1], padded({}, columns));
     for (int r = 0; r <= kRows; ++r) {
         QStringList expected;
-        for (int c = 0; c < columns; ++c)
-            expected << grid.cell(c, r);
+        for (int c = 0; c < columns; ++c) expected << grid.cell(c, r);
         ASSERT_EQ(read.cells[2 + r], expected) << "grid row " << r;
     }
     EXPECT_EQ(read.cells[3 + kRows], padded({}, columns));
@@ -112,8 +110,7 @@ TEST(RegisterExport, PageThatWasNotReadGivesTitleCaptionsAndSummary)
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     const qsizetype columns = page.grid().colCount();
     QStringList captions;
-    for (int c = 0; c < columns; ++c)
-        captions << page.grid().cell(c, 0);
+    for (int c = 0; c < columns; ++c) captions << page.grid().cell(c, 0);
     EXPECT_EQ(read.cells, (QVector<QStringList>{padded({kTitle}, columns), padded({}, columns), captions,
                                                 padded({}, columns), padded({kSummary}, columns)}));
 }
@@ -127,8 +124,7 @@ TEST(RegisterExport, FileNameRule)
         {QStringLiteral("/d/a.XlS.txt"), QStringLiteral("/d/a.txt.xls")},
         {QStringLiteral("/d/old.xls files/r.xls"), QStringLiteral("/d/old.xls files/r.xls")},  // folders untouched
     };
-    for (const auto& [chosen, written] : cases)
-        EXPECT_EQ(ExportFileName(chosen), written) << chosen.toStdString();
+    for (const auto& [chosen, written] : cases) EXPECT_EQ(ExportFileName(chosen), written) << chosen.toStdString();
 }
 
 TEST(RegisterExport, NoApplicationCancelledDialogAndWriteFailure)
@@ -178,8 +174,7 @@ public:
     }
     ~DesktopFolders()
     {
-        for (size_t i = 0; i < std::size(kNames); ++i)
-            qputenv(kNames[i], saved_[i]);
+        for (size_t i = 0; i < std::size(kNames); ++i) qputenv(kNames[i], saved_[i]);
     }
 
 private:
@@ -196,8 +191,9 @@ TEST(RegisterExport, AnInstalledApplicationForXlsCountsAsAssociated)
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("applications")));
     QFile desktop(dir.filePath(QStringLiteral("applications/calc.desktop")));
     ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
-    desktop.write("[Desktop Entry]\nType=Application\nName=Calc\nExec=calc %U\n"
-                  "MimeType=text/csv;application/vnd.ms-excel;\n");
+    desktop.write(
+        "[Desktop Entry]\nType=Application\nName=Calc\nExec=calc %U\n"
+        "MimeType=text/csv;application/vnd.ms-excel;\n");
     desktop.close();
     EXPECT_TRUE(IsXlsApplicationAssociated());
 }

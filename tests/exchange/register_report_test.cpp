@@ -16,10 +16,10 @@
 #include "register/forms/register_pages.h"
 #include "register/register_columns.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QPrinter>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -65,8 +65,7 @@ protected:
     QStringList databaseArguments() const
     {
         QStringList arguments{database->db().connectId()};
-        if (GetParam() == Backend::Postgres)
-            arguments << QStringLiteral("--user") << database->db().user();
+        if (GetParam() == Backend::Postgres) arguments << QStringLiteral("--user") << database->db().user();
         return arguments;
     }
 
@@ -110,8 +109,8 @@ TEST_P(RegisterReportTest, IntervalGroupAndModeAsTheWindowSelectsThem)
 {
     const QString xls = out.filePath(QStringLiteral("report.xls")), pdf = out.filePath(QStringLiteral("report.pdf"));
     const AdminRun run = runAdmin(QStringList{QStringLiteral("report")} + databaseArguments() +
-                             QStringList{"--page", "0", "--from", "05.02.2024", "--to", "20.02.2024", "--group",
-                                         structure::kNorth, "--xls", xls, "--pdf", pdf});
+                                  QStringList{"--page", "0", "--from", "05.02.2024", "--to", "20.02.2024", "--group",
+                                              structure::kNorth, "--xls", xls, "--pdf", pdf});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("report: page 0, "))) << run.output.toStdString();
 
@@ -138,7 +137,7 @@ TEST_P(RegisterReportTest, SdkuIniFolderNameFilterAndNotSwitchedOnNow)
 {
     const QString xls = out.filePath(QStringLiteral("now.xls")), pdf = out.filePath(QStringLiteral("now.pdf"));
     const AdminRun run = runAdmin({QStringLiteral("report"), database->folder(), "--page", "0", "--mode", "not-on-now",
-                              "--name", QStringLiteral("южная-1"), "--xls", xls, "--pdf", pdf});
+                                   "--name", QStringLiteral("южная-1"), "--xls", xls, "--pdf", pdf});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
     SelectionInputs inputs;

@@ -1,8 +1,8 @@
 // Request files (".cut"): the key rules, conversions, control characters and
 // the keeping of what was read before a failing line.
 
-#include "exchange/mail_folder_setting.h"
 #include "exchange/request_file.h"
+#include "exchange/mail_folder_setting.h"
 
 #include "qt_printers.h"
 
@@ -11,10 +11,10 @@
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,10 +23,7 @@ QString fixture(const char* name)
     return QStringLiteral(OUTAGE_SOURCE_DIR "/tests/fixtures/") + QString::fromLatin1(name);
 }
 
-DayDate timeOf(const char* text)
-{
-    return *day_date::parseTime(QString::fromLatin1(text));
-}
+DayDate timeOf(const char* text) { return *day_date::parseTime(QString::fromLatin1(text)); }
 
 // Writes text as a Windows-1251 request file and imports it into record.
 bool importText(const QString& text, Undersupply& record, QTemporaryDir& dir)
@@ -159,8 +156,7 @@ TEST(RequestFile, FolderPartOfTheChosenFile)
         {QStringLiteral("/home/d//a.cut"), QStringLiteral("/home/d//")},  // as the designed rule has it
         {QStringLiteral("a.cut"), QString()},
     };
-    for (const auto& [path, folder] : cases)
-        EXPECT_EQ(RequestFolderPart(path), folder) << path.toStdString();
+    for (const auto& [path, folder] : cases) EXPECT_EQ(RequestFolderPart(path), folder) << path.toStdString();
 }
 
 TEST(RequestFile, MailFolderSettingReadsPlanParamAndWritesKestrunDir)
@@ -178,7 +174,8 @@ TEST(RequestFile, MailFolderSettingReadsPlanParamAndWritesKestrunDir)
     EXPECT_EQ(MailFolderSetting(QStringLiteral("read")), QString());  // a different key
 
     IniFile(temp).writeString(QStringLiteral("Login"), QStringLiteral("NAME"), QStringLiteral("Иванов"));
-    IniFile(temp).writeString(QStringLiteral("from_post"), QStringLiteral("PLAN_PARAM"), QStringLiteral("/var/mail/cut"));
+    IniFile(temp).writeString(QStringLiteral("from_post"), QStringLiteral("PLAN_PARAM"),
+                              QStringLiteral("/var/mail/cut"));
     QDir::setCurrent(QDir::rootPath());
     EXPECT_EQ(MailFolderSetting(QStringLiteral("read")), QStringLiteral("/var/mail/cut"));
     EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());  // the work folder again

@@ -45,18 +45,15 @@ XlrdSheet ReadXlsWithXlrd(const QString& path)
     result.sheetCount = root.value(QStringLiteral("sheets")).toInt();
     for (const auto& row : root.value(QStringLiteral("cells")).toArray()) {
         QStringList texts;
-        for (const auto& cell : row.toArray())
-            texts << cell.toString();
+        for (const auto& cell : row.toArray()) texts << cell.toString();
         result.cells << texts;
     }
     for (const auto& row : root.value(QStringLiteral("bold")).toArray()) {
         QVector<bool> flags;
-        for (const auto& cell : row.toArray())
-            flags << cell.toBool();
+        for (const auto& cell : row.toArray()) flags << cell.toBool();
         result.bold << flags;
     }
-    for (const auto& w : root.value(QStringLiteral("widths")).toArray())
-        result.columnWidths << w.toInt();
+    for (const auto& w : root.value(QStringLiteral("widths")).toArray()) result.columnWidths << w.toInt();
     result.ok = true;
     return result;
 }

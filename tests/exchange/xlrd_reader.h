@@ -11,9 +11,9 @@ struct XlrdSheet {
     QString error;  // the reader's complaint when !ok
     QString sheetName;
     int sheetCount = 0;
-    QVector<QStringList> cells;     // nrows x ncols texts
-    QVector<QVector<bool>> bold;    // font weight of each cell
-    QVector<int> columnWidths;      // in 1/256 character, 0 where no width was set
+    QVector<QStringList> cells;   // nrows x ncols texts
+    QVector<QVector<bool>> bold;  // font weight of each cell
+    QVector<int> columnWidths;    // in 1/256 character, 0 where no width was set
 };
 
 XlrdSheet ReadXlsWithXlrd(const QString& path);

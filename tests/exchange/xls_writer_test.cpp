@@ -4,10 +4,10 @@
 #include "qt_printers.h"
 #include "xlrd_reader.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,17 +17,14 @@ QVector<QStringList> rectangular(const XlsSheet& sheet)
     qsizetype columns = 0;
     for (const auto& row : sheet.rows)
         for (qsizetype c = 0; c < row.size(); ++c)
-            if (!row[c].text.isEmpty())
-                columns = std::max(columns, c + 1);
+            if (!row[c].text.isEmpty()) columns = std::max(columns, c + 1);
     QVector<QStringList> texts;
     for (const auto& row : sheet.rows) {
         QStringList line;
-        for (qsizetype c = 0; c < columns; ++c)
-            line << (c < row.size() ? row[c].text : QString());
+        for (qsizetype c = 0; c < columns; ++c) line << (c < row.size() ? row[c].text : QString());
         texts << line;
     }
-    while (!texts.isEmpty() && texts.back().join(QString()).isEmpty())
-        texts.pop_back();
+    while (!texts.isEmpty() && texts.back().join(QString()).isEmpty()) texts.pop_back();
     return texts;
 }
 
@@ -53,7 +50,7 @@ TEST(XlsWriter, CellsBoldWidthsAndSheetNameSurviveAnIndependentReader)
         {{QString()}, {QString()}, {QStringLiteral("Ü € 𝄞 mixed")}},
     };
     sheet.columnWidths = XlsColumnWidthsFromContent(sheet.rows, 2, 4);
-    QTemporaryDir dir; dir.setAutoRemove(qEnvironmentVariableIsEmpty("EXCH_KEEP"));
+    QTemporaryDir dir;
     const XlrdSheet read = writeAndRead(sheet, dir);
     EXPECT_EQ(read.sheetName, QStringLiteral("Sheet 1"));
     EXPECT_EQ(read.sheetCount, 1);
@@ -64,8 +61,7 @@ TEST(XlsWriter, CellsBoldWidthsAndSheetNameSurviveAnIndependentReader)
     EXPECT_FALSE(read.bold[3][1]);
     EXPECT_FALSE(read.bold[0][0]);
     ASSERT_EQ(read.columnWidths.size(), 3);
-    for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(read.columnWidths[c], qRound(sheet.columnWidths[c] * 256)) << c;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(read.columnWidths[c], qRound(sheet.columnWidths[c] * 256)) << c;
     // The widest line of column 2 is the data text, longer than either caption line.
     EXPECT_GT(sheet.columnWidths[2], QStringLiteral("ф. 12 «Южный» ёЁ").size());
     EXPECT_LT(sheet.columnWidths[2], QStringLiteral("Яч.№ \n\rФидер").size() + 8);
@@ -86,16 +82,15 @@ TEST(XlsWriter, LargeAndSmallSheetsReadBackCompletely)
         int columns;
         int textLength;
     };
-    for (const Case& k : {Case{0, 0, 0}, Case{1, 1, 1}, Case{40, 3, 20}, Case{400, 12, 37}, Case{600, 11, 40},
-                          Case{5, 2, 9000}}) {
+    for (const Case& k :
+         {Case{0, 0, 0}, Case{1, 1, 1}, Case{40, 3, 20}, Case{400, 12, 37}, Case{600, 11, 40}, Case{5, 2, 9000}}) {
         SCOPED_TRACE(testing::Message() << k.rows << "x" << k.columns << " text " << k.textLength);
         XlsSheet sheet;
         for (int r = 0; r < k.rows; ++r) {
             QVector<XlsCell> row;
             for (int c = 0; c < k.columns; ++c) {
                 QString text = QStringLiteral("Строка %1 столбец %2 ").arg(r).arg(c);
-                while (text.size() < k.textLength)
-                    text += QChar(char16_t(u'а' + (text.size() + r) % 32));
+                while (text.size() < k.textLength) text += QChar(char16_t(u'а' + (text.size() + r) % 32));
                 row.push_back({text.left(std::max(k.textLength, 1)), r == 0});
             }
             sheet.rows.push_back(row);
@@ -151,12 +146,10 @@ TEST(XlsWriter, WorkbookBeyondSevenMegabytesStaysReadable)
 {
     XlsSheet sheet;
     const QString block(32000, QChar(u'ж'));
-    for (int r = 0; r < 125; ++r)
-        sheet.rows.push_back({{QString::number(r) + block}});
+    for (int r = 0; r < 125; ++r) sheet.rows.push_back({{QString::number(r) + block}});
     QTemporaryDir dir;
     const XlrdSheet read = writeAndRead(sheet, dir);
     ASSERT_EQ(read.cells.size(), sheet.rows.size());
-    for (int r = 0; r < read.cells.size(); ++r)
-        ASSERT_EQ(read.cells[r].value(0), sheet.rows[r][0].text) << r;
+    for (int r = 0; r < read.cells.size(); ++r) ASSERT_EQ(read.cells[r].value(0), sheet.rows[r][0].text) << r;
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("book.xls"))).size(), 110 * 128 * 512);
 }

@@ -107,8 +107,7 @@ TDistanceForm::TDistanceForm(Workstation station, QWidget* parent) : QDialog(par
     }
     fields->addWidget(BitBtn1, 4, 2);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {BitBtn2, BitBtn4, BitBtn3})
-        buttons->addWidget(button);
+    for (QPushButton* button : {BitBtn2, BitBtn4, BitBtn3}) buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(StringGrid1);
     layout->addLayout(fields);
@@ -134,8 +133,7 @@ void TDistanceForm::FillOutageGrid()
     put(0, 0, day_date::formatLong(day_date::datePart(record.DateOff)));
     put(1, 0, day_date::formatLongTime(record.TimeOff));
     put(2, 0, record.ResGroupName);
-    for (int i = 0; i < kTextLineCount; ++i)
-        put(3, i, record.PodstLines[i]);
+    for (int i = 0; i < kTextLineCount; ++i) put(3, i, record.PodstLines[i]);
 }
 
 FaultDistanceFields TDistanceForm::fields() const
@@ -169,8 +167,7 @@ void TDistanceForm::FormActivate()
 void TDistanceForm::fillBlanks(DigitMaskEdit* field)
 {
     const QString filled = FillFieldBlanks(field->fieldText());
-    if (fillingBlanks_ || filled == field->fieldText())
-        return;
+    if (fillingBlanks_ || filled == field->fieldText()) return;
     fillingBlanks_ = true;
     const int cursor = field->cursorPosition();
     field->setFieldText(filled);
@@ -178,20 +175,11 @@ void TDistanceForm::fillBlanks(DigitMaskEdit* field)
     fillingBlanks_ = false;
 }
 
-void TDistanceForm::MaskEdit1Change()
-{
-    fillBlanks(MaskEdit1);
-}
+void TDistanceForm::MaskEdit1Change() { fillBlanks(MaskEdit1); }
 
-void TDistanceForm::MaskEdit2Exit()
-{
-    fillBlanks(MaskEdit2);
-}
+void TDistanceForm::MaskEdit2Exit() { fillBlanks(MaskEdit2); }
 
-void TDistanceForm::MaskEdit3Exit()
-{
-    fillBlanks(MaskEdit3);
-}
+void TDistanceForm::MaskEdit3Exit() { fillBlanks(MaskEdit3); }
 
 void TDistanceForm::BitBtn1Click()
 {
@@ -205,22 +193,15 @@ void TDistanceForm::BitBtn1Click()
     Edit1->setText(*error);
 }
 
-void TDistanceForm::BitBtn2Click()
-{
-    storeLines(FaultLocationLines(fields()), QDialog::Accepted);
-}
+void TDistanceForm::BitBtn2Click() { storeLines(FaultLocationLines(fields()), QDialog::Accepted); }
 
-void TDistanceForm::BitBtn4Click()
-{
-    storeLines({}, QDialog::Rejected);
-}
+void TDistanceForm::BitBtn4Click() { storeLines({}, QDialog::Rejected); }
 
 void TDistanceForm::storeLines(const std::array<QString, kTextLineCount>& lines, int result)
 {
     Undersupply& record = *station_.record;
     const EditingState& state = *station_.state;
-    for (int i = 0; i < kTextLineCount; ++i)
-        record.RegionLines[i] = lines[i];
+    for (int i = 0; i < kTextLineCount; ++i) record.RegionLines[i] = lines[i];
 
     if (ReadBusyMark(state.CurrentId, station_.base) != station_.ComputerName()) {
         dialogs().message(this, kApplicationTitle, kBusyRefusalText, MessageIcon::None, MessageButton::Ok);
@@ -231,19 +212,18 @@ void TDistanceForm::storeLines(const std::array<QString, kTextLineCount>& lines,
     record.RegionText = JoinFaultLocationLines(lines);
     const SaveOutageResult saved = SaveOutage(state.CurrentId, record, station_.base);
     switch (saved.status) {
-    case SaveStatus::Saved:
-        break;
-    case SaveStatus::ServerReadOnly:
-        dialogs().message(this, kWarningCaption, kServerReadOnlyText, MessageIcon::Warning, MessageButton::Ok);
-        return;
-    case SaveStatus::NoIdentifier:
-    case SaveStatus::Failed:
-        // The form stays open with the values, so that saving can be tried again.
-        dialogs().message(this, kErrorCaption, kWriteErrorText, MessageIcon::Error, MessageButton::Ok);
-        return;
+        case SaveStatus::Saved:
+            break;
+        case SaveStatus::ServerReadOnly:
+            dialogs().message(this, kWarningCaption, kServerReadOnlyText, MessageIcon::Warning, MessageButton::Ok);
+            return;
+        case SaveStatus::NoIdentifier:
+        case SaveStatus::Failed:
+            // The form stays open with the values, so that saving can be tried again.
+            dialogs().message(this, kErrorCaption, kWriteErrorText, MessageIcon::Error, MessageButton::Ok);
+            return;
     }
-    if (ReadRegisterAgain)
-        ReadRegisterAgain();
+    if (ReadRegisterAgain) ReadRegisterAgain();
     done(result);
 }
 
@@ -251,8 +231,7 @@ void TDistanceForm::BitBtn3Click()
 {
     const MessageButton answer = dialogs().message(this, kCloseReminderCaption, kCloseReminderText,
                                                    MessageIcon::Question, MessageButton::Yes | MessageButton::No);
-    if (answer == MessageButton::No)
-        reject();
+    if (answer == MessageButton::No) reject();
 }
 
 void TDistanceForm::writeMark(const QString& mark)
@@ -267,8 +246,7 @@ void TDistanceForm::writeMark(const QString& mark)
 void TDistanceForm::FormClose()
 {
     const QString own = station_.ComputerName();
-    if (!own.isEmpty() && ReadBusyMark(station_.state->CurrentId, station_.base) == own)
-        writeMark(QString());
+    if (!own.isEmpty() && ReadBusyMark(station_.state->CurrentId, station_.base) == own) writeMark(QString());
 }
 
 void TDistanceForm::done(int result)

@@ -45,7 +45,7 @@ public:
     QLabel* Label2 = nullptr;
     DigitMaskEdit* MaskEdit3 = nullptr;  // actual distance
     QLabel* Label3 = nullptr;
-    QLineEdit* Edit1 = nullptr;  // relative error, read-only
+    QLineEdit* Edit1 = nullptr;      // relative error, read-only
     QPushButton* BitBtn1 = nullptr;  // "Вычислить"
     QPushButton* BitBtn2 = nullptr;  // "&Сохранить"
     QPushButton* BitBtn3 = nullptr;  // "&Выйти"

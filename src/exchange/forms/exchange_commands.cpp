@@ -28,10 +28,7 @@ void plainMessage(QWidget* parent, const QString& text)
 
 }  // namespace
 
-QString NotMarkedRowText()
-{
-    return QStringLiteral("Выберите строку, помеченную\nв первой колонке символом #.");
-}
+QString NotMarkedRowText() { return QStringLiteral("Выберите строку, помеченную\nв первой колонке символом #."); }
 
 QString OutageBusyText(const QString& mark)
 {
@@ -72,17 +69,15 @@ void MailImportCommand(EditingDialogs& editing, const std::function<void()>& pag
     const RegisterHost& host = editing.host();
     TEdiForm& form = *editing.EdiForm;
     const QString folder = MailFolderSetting(QStringLiteral("read"));
-    const QString path = dialogs().openFileName(host.window, QStringLiteral("Открыть"), folder,
-                                                QStringLiteral("Отключения (*.cut)"));
+    const QString path =
+        dialogs().openFileName(host.window, QStringLiteral("Открыть"), folder, QStringLiteral("Отключения (*.cut)"));
     if (!path.isEmpty()) {
         MailFolderSetting(QStringLiteral("write"), RequestFolderPart(path));
         TransferRequest(QStringLiteral("clearrecord"), form);
         TransferRequest(QStringLiteral("clearform"), form);
         QString error;
-        if (!ImportRequestFile(path, form.record(), &error))
-            plainMessage(host.window, error);
-        if (!session().WorkFolder.isEmpty())
-            QDir::setCurrent(session().WorkFolder);
+        if (!ImportRequestFile(path, form.record(), &error)) plainMessage(host.window, error);
+        if (!session().WorkFolder.isEmpty()) QDir::setCurrent(session().WorkFolder);
     }
     form.FillGroupList();
     form.ComboBox2->clear();

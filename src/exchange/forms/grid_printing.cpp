@@ -23,10 +23,7 @@ int nearest(double value)
     return static_cast<int>(std::nearbyint(value));  // the default rounding mode: ties to even
 }
 
-int printedWidth(const StringGrid& grid, int col, double scale)
-{
-    return nearest(grid.colWidth(col) * scale);
-}
+int printedWidth(const StringGrid& grid, int col, double scale) { return nearest(grid.colWidth(col) * scale); }
 
 void drawRow(QPainter& canvas, const StringGrid& grid, int row, int left, int y, int h, int fromCol, double scale)
 {
@@ -50,10 +47,7 @@ QString PrintOutsideJobText()
     return QStringLiteral("function PrintStringGrid must be called between Printer.BeginDoc and Printer.EndDoc");
 }
 
-int GridPrintPad(double scale)
-{
-    return nearest(2 * scale);
-}
+int GridPrintPad(double scale) { return nearest(2 * scale); }
 
 int GridRowPrintHeight(QPainter& canvas, const StringGrid& grid, int row, double scale)
 {
@@ -61,8 +55,7 @@ int GridRowPrintHeight(QPainter& canvas, const StringGrid& grid, int row, double
     int h = canvas.boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral(":)")).height() + 3 * pad;
     for (int c = 0; c < grid.colCount(); ++c) {
         const QString text = grid.cell(c, row);
-        if (text.isEmpty())
-            continue;
+        if (text.isEmpty()) continue;
         const int w = std::max(1, printedWidth(grid, c, scale) - pad);
         const QRect room(0, 0, w, std::numeric_limits<int>::max() / 4);
         h = std::max(h, canvas.boundingRect(room, kTextFlags, text).height() + 2 * pad);
@@ -70,11 +63,10 @@ int GridRowPrintHeight(QPainter& canvas, const StringGrid& grid, int row, double
     return h;
 }
 
-int PrintGridPage(const StringGrid& grid, int startRow, int left, int& used, int fromCol, QPainter& canvas,
-                  int limit, int top, double scale)
+int PrintGridPage(const StringGrid& grid, int startRow, int left, int& used, int fromCol, QPainter& canvas, int limit,
+                  int top, double scale)
 {
-    if (startRow < 0 || startRow >= grid.rowCount())
-        return -1;
+    if (startRow < 0 || startRow >= grid.rowCount()) return -1;
     canvas.setBrush(Qt::NoBrush);
     QFont font = grid.font();
     font.setPointSize(kPrintPointSize);
@@ -83,8 +75,7 @@ int PrintGridPage(const StringGrid& grid, int startRow, int left, int& used, int
     QHash<int, int> heights;  // each row measured once
     const auto height = [&](int row) {
         auto it = heights.find(row);
-        if (it == heights.end())
-            it = heights.insert(row, GridRowPrintHeight(canvas, grid, row, scale));
+        if (it == heights.end()) it = heights.insert(row, GridRowPrintHeight(canvas, grid, row, scale));
         return it.value();
     };
     GridSheetPlan sheet;
@@ -94,15 +85,12 @@ int PrintGridPage(const StringGrid& grid, int startRow, int left, int& used, int
         const int row = sheet.rows[i];
         const int h = height(row);
         const bool clip = sheet.clipped && i == sheet.rows.size() - 1;
-        if (clip)
-            canvas.setClipRect(QRect(0, 0, std::numeric_limits<int>::max() / 4, limit + 1));
+        if (clip) canvas.setClipRect(QRect(0, 0, std::numeric_limits<int>::max() / 4, limit + 1));
         drawRow(canvas, grid, row, left, top + y, h, fromCol, scale);
-        if (clip)
-            canvas.setClipping(false);
+        if (clip) canvas.setClipping(false);
         y += h;
     }
-    if (!sheet.rows.isEmpty())
-        used = sheet.used;
+    if (!sheet.rows.isEmpty()) used = sheet.used;
     return next;
 }
 
@@ -111,15 +99,12 @@ bool PrintStringGrid(QPainter& canvas, const StringGrid& grid, int left, int top
 {
     auto* device = dynamic_cast<QPagedPaintDevice*>(canvas.device());
     if (!canvas.isActive() || device == nullptr) {
-        if (error)
-            *error = PrintOutsideJobText();
+        if (error) *error = PrintOutsideJobText();
         return false;
     }
     const auto newSheet = [&] {
-        if (device->newPage())
-            return true;
-        if (error)
-            *error = QStringLiteral("Принтер не начал новый лист.");
+        if (device->newPage()) return true;
+        if (error) *error = QStringLiteral("Принтер не начал новый лист.");
         return false;
     };
 
@@ -134,19 +119,16 @@ bool PrintStringGrid(QPainter& canvas, const StringGrid& grid, int left, int top
     int used = 0;
     int startRow = 0;
     while (true) {
-        const int next = PrintGridPage(grid, startRow, left, used, fromCol, canvas, pageHeight - bottomMargin, top,
-                                       scale);
-        if (next == -1)
-            break;
-        if (!newSheet())
-            return false;
+        const int next =
+            PrintGridPage(grid, startRow, left, used, fromCol, canvas, pageHeight - bottomMargin, top, scale);
+        if (next == -1) break;
+        if (!newSheet()) return false;
         startRow = next;
     }
 
     // The footer in the font the grid pages set.
     const FooterPlacement place = PlaceGridFooter(top, used, canvas.fontMetrics().height(), pageHeight);
-    if (place.newSheet && !newSheet())
-        return false;
+    if (place.newSheet && !newSheet()) return false;
     canvas.setPen(Qt::black);
     canvas.drawText(left, place.y + canvas.fontMetrics().ascent(), footer);
     return true;

@@ -27,8 +27,8 @@ int GridRowPrintHeight(QPainter& canvas, const StringGrid& grid, int row, double
 // at or above limit.  Sets the canvas to the grid's font at 10 points.
 // Returns the first row that did not fit, or -1 when the grid is finished or
 // the header itself does not fit; used receives the height printed.
-int PrintGridPage(const StringGrid& grid, int startRow, int left, int& used, int fromCol, QPainter& canvas,
-                  int limit, int top, double scale);
+int PrintGridPage(const StringGrid& grid, int startRow, int left, int& used, int fromCol, QPainter& canvas, int limit,
+                  int top, double scale);
 
 // Prints the whole grid on the job canvas is open on, starting new sheets as
 // needed.  False with *error set when no job is open (nothing is printed) or

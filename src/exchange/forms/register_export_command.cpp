@@ -16,8 +16,7 @@ QVector<QStringList> GridRowTexts(const StringGrid& grid)
     rows.reserve(grid.rowCount());
     for (int r = 0; r < grid.rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < grid.colCount(); ++c)
-            cells << grid.cell(c, r);
+        for (int c = 0; c < grid.colCount(); ++c) cells << grid.cell(c, r);
         rows.push_back(cells);
     }
     return rows;
@@ -31,17 +30,16 @@ bool WriteRegisterWorkbook(const QString& path, const StringGrid& grid, const QS
 
 void ExportRegisterPage(QWidget* parent, const RegisterPages& pages, const ExportEnvironment& environment)
 {
-    const bool associated = environment.xlsApplicationAssociated ? environment.xlsApplicationAssociated()
-                                                                 : IsXlsApplicationAssociated();
+    const bool associated =
+        environment.xlsApplicationAssociated ? environment.xlsApplicationAssociated() : IsXlsApplicationAssociated();
     if (!associated) {
         dialogs().message(parent, kApplicationTitle, NoExcelText(), MessageIcon::None, MessageButton::Ok);
         return;
     }
-    const QString chosen = dialogs().saveFileName(parent, QStringLiteral("Сохранить в Excel"), QString(),
-                                                  QStringLiteral("Excel (*.xls)"));
+    const QString chosen =
+        dialogs().saveFileName(parent, QStringLiteral("Сохранить в Excel"), QString(), QStringLiteral("Excel (*.xls)"));
     const StringGrid* grid = pages.CurrentGrid();
-    if (chosen.isEmpty() || grid == nullptr)
-        return;
+    if (chosen.isEmpty() || grid == nullptr) return;
     const QString path = ExportFileName(chosen);
     QString error;
     if (!WriteRegisterWorkbook(path, *grid, ActivePageTitle(pages), ActivePageSummary(pages), &error)) {

@@ -21,8 +21,8 @@ bool WriteRegisterWorkbook(const QString& path, const StringGrid& grid, const QS
 
 // What the command takes from the desktop; tests put in their own.
 struct ExportEnvironment {
-    std::function<bool()> xlsApplicationAssociated;     // IsXlsApplicationAssociated when unset
-    std::function<bool(const QString&)> openDocument;   // the desktop's application when unset
+    std::function<bool()> xlsApplicationAssociated;    // IsXlsApplicationAssociated when unset
+    std::function<bool(const QString&)> openDocument;  // the desktop's application when unset
 };
 
 // SpeedButton2_6Click: the association check, the save dialog, the file name

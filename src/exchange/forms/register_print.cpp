@@ -24,10 +24,7 @@ constexpr int kFirstPrintedColumn = 1;
 
 }  // namespace
 
-QString EmptyTableText()
-{
-    return QStringLiteral("Пустая таблица. Предварительно прочтите данные.");
-}
+QString EmptyTableText() { return QStringLiteral("Пустая таблица. Предварительно прочтите данные."); }
 
 QString ActivePageTitle(const RegisterPages& pages)
 {
@@ -49,15 +46,13 @@ bool PrintRegisterGrid(QPrinter& printer, const StringGrid& grid, int gridWidth,
     printer.setResolution(kPrintResolution);
     QPainter canvas;
     if (!canvas.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("Не удалось начать печать.");
+        if (error) *error = QStringLiteral("Не удалось начать печать.");
         return false;
     }
     const double scale = double(canvas.device()->width() - kSideMargins) / std::max(1, gridWidth);
-    const bool printed = PrintStringGrid(canvas, grid, kLeft, kTop, scale, kBottomMargin, title, summary,
-                                         kFirstPrintedColumn, error);
-    if (!printed)
-        printer.abort();
+    const bool printed =
+        PrintStringGrid(canvas, grid, kLeft, kTop, scale, kBottomMargin, title, summary, kFirstPrintedColumn, error);
+    if (!printed) printer.abort();
     canvas.end();
     return printed;
 }
@@ -72,8 +67,7 @@ void PrintRegisterPage(QWidget* parent, const RegisterPages& pages)
     const QString title = ActivePageTitle(pages);
     const QString summary = ActivePageSummary(pages);
     QPrinter printer(QPrinter::HighResolution);
-    if (!dialogs().printDialog(parent, printer))
-        return;
+    if (!dialogs().printDialog(parent, printer)) return;
     QString error;
     if (!PrintRegisterGrid(printer, *grid, GridPanelWidth(pages.currentSpecies()), title, summary, &error))
         dialogs().message(parent, QStringLiteral("Ошибка"), error, MessageIcon::Error, MessageButton::Ok);

@@ -23,16 +23,13 @@ bool printPdf(const QString& path, const StringGrid& grid, int species, const QS
     QString printError;
     if (!PrintRegisterGrid(printer, grid, GridPanelWidth(species), title, summary, &printError)) {
         QFile::remove(partial);
-        if (error)
-            *error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, printError);
+        if (error) *error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, printError);
         return false;
     }
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
+    if (QFileInfo::exists(path)) QFile::remove(path);
     if (!QFile::rename(partial, path)) {
         QFile::remove(partial);
-        if (error)
-            *error = QStringLiteral("Не удалось записать файл %1").arg(path);
+        if (error) *error = QStringLiteral("Не удалось записать файл %1").arg(path);
         return false;
     }
     return true;
@@ -55,7 +52,8 @@ bool WriteRegisterReport(TFOracleBase& base, const RegisterReportRequest& reques
     result.undersupply = pages.UndersupplyTotal;
     result.title = ActivePageTitle(pages);
     result.summary = ActivePageSummary(pages);
-    if (!request.xlsPath.isEmpty() && !WriteRegisterWorkbook(request.xlsPath, grid, result.title, result.summary, error))
+    if (!request.xlsPath.isEmpty() &&
+        !WriteRegisterWorkbook(request.xlsPath, grid, result.title, result.summary, error))
         return false;
     if (!request.pdfPath.isEmpty() && !printPdf(request.pdfPath, grid, species, result.title, result.summary, error))
         return false;
