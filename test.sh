@@ -3,6 +3,7 @@
 # PostgreSQL clusters (main and reserve) that this script starts and always stops.
 set -euo pipefail
 cd "$(dirname "$0")"
+root=$PWD
 scripts/install_deps.sh --test
 scripts/build.sh
 
@@ -10,9 +11,9 @@ work=$(mktemp -d /tmp/outage-test.XXXXXX)
 chmod 755 "$work"
 main_dir="$work/main"; reserve_dir="$work/reserve"
 cleanup() {
-  scripts/pg_cluster.sh stop "$main_dir"
-  scripts/pg_cluster.sh stop "$reserve_dir"
-  rm -rf "$work"
+  "$root/scripts/pg_cluster.sh" stop "$main_dir" || true
+  "$root/scripts/pg_cluster.sh" stop "$reserve_dir" || true
+  rm -rf "$work" || true
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -28,7 +29,7 @@ scripts/pg_cluster.sh start "$reserve_dir"
 export OUTAGE_PG_MAIN="host=127.0.0.1 port=$main_port dbname=postgres"
 export OUTAGE_PG_RESERVE="host=127.0.0.1 port=$reserve_port dbname=postgres"
 export OUTAGE_PG_USER=postgres
-export OUTAGE_PG_CLUSTER_SCRIPT="$PWD/scripts/pg_cluster.sh"
+export OUTAGE_PG_CLUSTER_SCRIPT="$root/scripts/pg_cluster.sh"
 export OUTAGE_TEST_WORK="$work"
 export QT_QPA_PLATFORM=offscreen
 
