@@ -203,6 +203,7 @@ TEST_F(IntervalDialog, YearArrowsAndNoOtherWayOut)
     pickDate(QDate(2003, 2, 28));
     dialog->SpeedButton7->click();
     EXPECT_EQ(dialog->MonthCalendar1->selectedDate(), QDate(2004, 2, 29));
+    EXPECT_EQ(dialog->MonthCalendar1->yearShown(), 2004);  // the calendar turns with it
     dialog->SpeedButton6->click();
     EXPECT_EQ(dialog->MonthCalendar1->selectedDate(), QDate(2003, 2, 28));
 

@@ -99,6 +99,10 @@ TEdiForm::TEdiForm(Workstation station, QWidget* parent) : QDialog(parent), stat
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
+    // The designed 8-point face; the text fields have their own.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
 
     buildTopPanel();
     buildMiddlePanel();
@@ -164,12 +168,13 @@ void TEdiForm::buildTopPanel()
     connect(Button4, &QPushButton::clicked, this, &TEdiForm::Button4Click);
     connect(SpeedButton1_1, &QToolButton::clicked, this, &TEdiForm::SpeedButton1_1Click);
 
-    for (QPushButton* button : {Button1, Button3}) button->setFixedWidth(72);
-    for (QPushButton* button : {Button2, Button4}) button->setFixedWidth(52);
-    ComboBox1->setFixedWidth(150);
-    ComboBox2->setFixedWidth(120);
-    Edit1->setFixedWidth(96);
-    MaskEdit1->setFixedWidth(76);
+    for (QPushButton* button : {Button1, Button3}) button->setFixedWidth(68);
+    for (QPushButton* button : {Button2, Button4}) button->setFixedWidth(48);
+    ComboBox1->setFixedWidth(122);
+    ComboBox2->setFixedWidth(102);
+    Edit1->setFixedWidth(88);
+    StaticText2->setFixedWidth(StaticText2->fontMetrics().horizontalAdvance(StaticText2->text()) + 6);
+    MaskEdit1->setFixedWidth(72);
 
     auto* status = new QHBoxLayout;
     status->setSpacing(5);  // "Освободить" 5 pixels right of the status box
@@ -179,7 +184,7 @@ void TEdiForm::buildTopPanel()
 
     // Each field under its label.
     auto* fields = new QGridLayout;
-    fields->setHorizontalSpacing(4);
+    fields->setHorizontalSpacing(3);
     fields->setVerticalSpacing(1);
     fields->addWidget(ComboBox1, 1, 0);
     fields->addWidget(ComboBox2, 1, 1);

@@ -54,6 +54,14 @@ QFrame* ArrowStrip(const QString& name, QToolButton* arrow, QWidget* parent)
 
 DayDate CalendarDate(const QCalendarWidget* calendar) { return day_date::fromQDate(calendar->selectedDate()); }
 
+// Selects a date and turns the calendar to its month.
+void ShowCalendarDate(QCalendarWidget* calendar, DayDate date)
+{
+    const QDate shown = day_date::toQDate(date);
+    calendar->setSelectedDate(shown);
+    calendar->setCurrentPage(shown.year(), shown.month());
+}
+
 }  // namespace
 
 TIntervalDlg::TIntervalDlg(QAbstractButton* intervalButton, QWidget* parent)
@@ -140,7 +148,7 @@ TIntervalDlg::TIntervalDlg(QAbstractButton* intervalButton, QWidget* parent)
 
 void TIntervalDlg::FormCreate()
 {
-    MonthCalendar1->setSelectedDate(QDate::currentDate());
+    ShowCalendarDate(MonthCalendar1, day_date::today());
     Panel1_1->setText(intervalButton_ ? intervalButton_->text() : QString());
 }
 
@@ -196,10 +204,10 @@ void TIntervalDlg::reject()
 
 void TIntervalDlg::SpeedButton6Click()
 {
-    MonthCalendar1->setSelectedDate(day_date::toQDate(ShiftYear(CalendarDate(MonthCalendar1), false)));
+    ShowCalendarDate(MonthCalendar1, ShiftYear(CalendarDate(MonthCalendar1), false));
 }
 
 void TIntervalDlg::SpeedButton7Click()
 {
-    MonthCalendar1->setSelectedDate(day_date::toQDate(ShiftYear(CalendarDate(MonthCalendar1), true)));
+    ShowCalendarDate(MonthCalendar1, ShiftYear(CalendarDate(MonthCalendar1), true));
 }
