@@ -37,7 +37,8 @@ bool ReadOutage(int id, Undersupply& record, QString& readMark, TFOracleBase* ba
 {
     TNoteDataSet query(base);
     query.addLine(QStringLiteral("SELECT ID_KESTRUNS, ID_GRRES, ID_RES, SPECIES,"));
-    query.addLine(QStringLiteral("(SELECT NAME_GRRES FROM KESTRUN_GRRES WHERE ID_GRRES = KESTRUNS.ID_GRRES) NAMEGRRES,"));
+    query.addLine(
+        QStringLiteral("(SELECT NAME_GRRES FROM KESTRUN_GRRES WHERE ID_GRRES = KESTRUNS.ID_GRRES) NAMEGRRES,"));
     query.addLine(
         QStringLiteral("(SELECT NAME_RES FROM KESTRUN_RES WHERE ID_RES = KESTRUNS.ID_RES) NAMERES, DATE_TIME_OFF,"));
     query.addLine(QStringLiteral("DATE_TIME_ON, NAME_PODST, NAME_RP_TP, FIDER, REGION_OFF,"));

@@ -52,7 +52,8 @@ bool DigitMask::isLiteral(QChar c) const
 QString DigitMask::displayText() const
 {
     QString text;
-    for (const Cell& cell : cells_) text += (!cell.literal && cell.value == QLatin1Char(' ')) ? QLatin1Char('_') : cell.value;
+    for (const Cell& cell : cells_)
+        text += (!cell.literal && cell.value == QLatin1Char(' ')) ? QLatin1Char('_') : cell.value;
     return text;
 }
 
@@ -111,7 +112,8 @@ void DigitMask::setFieldText(const QString& text)
             index = 0;
             continue;
         }
-        const QString& piece = group == 0 ? first : (group < static_cast<int>(pieces.size()) ? pieces[group] : QString());
+        const QString& piece =
+            group == 0 ? first : (group < static_cast<int>(pieces.size()) ? pieces[group] : QString());
         if (index < piece.size()) cells_[i].value = piece.at(index);
         ++index;
     }

@@ -58,7 +58,7 @@ private:
         QChar value;  // the literal, a digit, or ' ' for blank
     };
     void build(int firstGroupWidth);
-    int firstGroupEnd() const;  // index of the first literal (or the length)
+    int firstGroupEnd() const;    // index of the first literal (or the length)
     int nextSlot(int pos) const;  // first digit position >= pos, -1 when none
 
     QString pattern_;

@@ -13,11 +13,11 @@ inline const QString kEditModeNew = QStringLiteral("New");     // adding one
 inline const QString kEditModeMail = QStringLiteral("Pst");    // adding one prefilled from a request file
 
 struct EditingState {
-    QString EditMode;                // one of the three words above; empty at start
-    std::int32_t CurrentId = 0;      // ID_KESTRUNS of the outage picked in the grid
-    std::int32_t FormSpecies = 0;    // species (0 to 5) the entry form is laid out for
-    QString ReadMark;                // HWO_EDIT as read together with the outage
-    QString LoadedGroupName;         // ResGroupName when "record-edit" last ran
+    QString EditMode;              // one of the three words above; empty at start
+    std::int32_t CurrentId = 0;    // ID_KESTRUNS of the outage picked in the grid
+    std::int32_t FormSpecies = 0;  // species (0 to 5) the entry form is laid out for
+    QString ReadMark;              // HWO_EDIT as read together with the outage
+    QString LoadedGroupName;       // ResGroupName when "record-edit" last ran
 };
 
 // The one editing state of the program.

@@ -6,15 +6,15 @@
 #include <QString>
 
 struct EntryFormLayout {
-    QString label21;  // over RichEdit1
-    QString label22;  // over RichEdit2
-    QString label1;   // over RichEdit3
-    QString label24;  // over RichEdit4
-    QString label12;  // beside Edit1
-    bool panel24 = true;   // RichEdit4's column
-    bool panel25 = true;   // RichEdit5's column
-    bool groupList = true; // ComboBox1 and Edit1
-    bool resList = true;   // ComboBox2
+    QString label21;        // over RichEdit1
+    QString label22;        // over RichEdit2
+    QString label1;         // over RichEdit3
+    QString label24;        // over RichEdit4
+    QString label12;        // beside Edit1
+    bool panel24 = true;    // RichEdit4's column
+    bool panel25 = true;    // RichEdit5's column
+    bool groupList = true;  // ComboBox1 and Edit1
+    bool resList = true;    // ComboBox2
 };
 
 // The layout of a species; species outside 0 to 5 get that of species 0.

@@ -17,16 +17,16 @@ QString BusyStatusText(const QString& mark) { return QStringLiteral(" Запис
 std::optional<QString> MissingFieldMessage(int formSpecies, const Undersupply& record)
 {
     switch (formSpecies) {
-    case 2:
-        if (record.ResGroupName.isEmpty()) return kNoGroupText;
-        return std::nullopt;
-    case 0:
-    case 1:
-    case 4:
-        if (record.ResGroupName.isEmpty()) return kNoGroupText;
-        if (record.ResName.isEmpty()) return kNoResText;
-        return std::nullopt;
-    default:
-        return std::nullopt;
+        case 2:
+            if (record.ResGroupName.isEmpty()) return kNoGroupText;
+            return std::nullopt;
+        case 0:
+        case 1:
+        case 4:
+            if (record.ResGroupName.isEmpty()) return kNoGroupText;
+            if (record.ResName.isEmpty()) return kNoResText;
+            return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }

@@ -20,8 +20,8 @@ inline const QString kNoResText = QStringLiteral("Вы забыли указат
 inline const QString kWriteErrorText = QStringLiteral("Ошибка записи.");
 inline const QString kNoIdentifierText = QStringLiteral("Сбой при обращении к серверу!\nПопробуйте еще раз!");
 // While the main server is read-only nothing can be saved; the form stays open.
-inline const QString kServerReadOnlyText =
-    QStringLiteral("Сервер в данный момент не принимает изменений.\nЗапись не сохранена, попробуйте сохранить её позже.");
+inline const QString kServerReadOnlyText = QStringLiteral(
+    "Сервер в данный момент не принимает изменений.\nЗапись не сохранена, попробуйте сохранить её позже.");
 inline const QString kCloseReminderCaption = QStringLiteral("Напоминание");
 inline const QString kCloseReminderText = QStringLiteral("Вы не забыли сохранить запись?");
 inline const QString kMarkFailureText =

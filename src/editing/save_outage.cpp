@@ -125,8 +125,8 @@ SaveOutageResult SaveOutage(int id, const Undersupply& record, TFOracleBase* bas
         TNoteQuery query(module);
         for (const QString& line : SaveOutageStatementLines(id)) query.addLine(line);
         if (id == 0) query.declareVariable(QStringLiteral("P0"), DbType::Integer);
-        const int resId = LookUpId(QStringLiteral("KESTRUN_RES"), QStringLiteral("ID_RES"),
-                                   QStringLiteral("NAME_RES"), record.ResName, module);
+        const int resId = LookUpId(QStringLiteral("KESTRUN_RES"), QStringLiteral("ID_RES"), QStringLiteral("NAME_RES"),
+                                   record.ResName, module);
         const int groupId = LookUpId(QStringLiteral("KESTRUN_GRRES"), QStringLiteral("ID_GRRES"),
                                      QStringLiteral("NAME_GRRES"), record.ResGroupName, module);
         BindRecord(query, record, groupId, resId);

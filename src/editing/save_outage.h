@@ -24,8 +24,8 @@ enum class SaveStatus {
 
 struct SaveOutageResult {
     SaveStatus status = SaveStatus::Failed;
-    int id = 0;       // the outage written (the new identifier of an insert)
-    QString detail;   // the database's message of a failure
+    int id = 0;      // the outage written (the new identifier of an insert)
+    QString detail;  // the database's message of a failure
     bool saved() const { return status == SaveStatus::Saved; }
 };
 

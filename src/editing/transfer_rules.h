@@ -57,14 +57,14 @@ enum EntryText { kPodstText = 0, kRpTpText, kFiderText, kRegionText, kReasonText
 
 // What "edit-record" reads from the entry form and "record-edit" writes into it.
 struct EntryFormValues {
-    QString dateOff;    // caption of Button1
-    QString timeOff;    // caption of Button2
-    QString dateOn;     // caption of Button3
-    QString timeOn;     // caption of Button4
-    QString groupText;  // text of ComboBox1
-    QString edit1;      // Edit1: the RES (the group on species 2)
+    QString dateOff;                                 // caption of Button1
+    QString timeOff;                                 // caption of Button2
+    QString dateOn;                                  // caption of Button3
+    QString timeOn;                                  // caption of Button4
+    QString groupText;                               // text of ComboBox1
+    QString edit1;                                   // Edit1: the RES (the group on species 2)
     std::array<QStringList, kEntryTextCount> lines;  // RichEdit1 .. RichEdit5
-    QString amountText;  // MaskEdit1 with its blanks
+    QString amountText;                              // MaskEdit1 with its blanks
 };
 
 // Messages of "edit-record".

@@ -14,11 +14,11 @@
 class TFOracleBase;
 
 struct Workstation {
-    TFOracleBase* base = nullptr;               // the default module when null
+    TFOracleBase* base = nullptr;  // the default module when null
     Undersupply* record = &WorkRecord;
     EditingState* state = &editingState();
-    std::optional<QString> computerName;        // session().ComputerName when unset
-    std::optional<int> accessLevel;             // session().AccessLevel when unset
+    std::optional<QString> computerName;  // session().ComputerName when unset
+    std::optional<int> accessLevel;       // session().AccessLevel when unset
 
     // The module in use (throws std::logic_error when there is none).
     TFOracleBase& module() const;

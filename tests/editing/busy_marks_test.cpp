@@ -28,7 +28,6 @@ protected:
         outage.mark = mark;
         return outage;
     }
-
 };
 
 TEST_P(BusyMarks, ReadOutageFillsTheRecordAndTheMark)
@@ -52,7 +51,7 @@ TEST_P(BusyMarks, ReadOutageFillsTheRecordAndTheMark)
     EXPECT_EQ(record.RegionLines[0].str(), QString(35, QLatin1Char('r')));
     EXPECT_EQ(record.ReasonLines[0].str(), QStringLiteral("A"));
     EXPECT_TRUE(record.ReasonLines[1].isEmpty());  // the empty second line stops the split
-    EXPECT_TRUE(record.FiderLines[0].isEmpty());    // no "#": no line list
+    EXPECT_TRUE(record.FiderLines[0].isEmpty());   // no "#": no line list
     EXPECT_DOUBLE_EQ(record.PowerNotGiven, 12.5);
     EXPECT_EQ(record.SenderName.str(), QStringLiteral("Иванов"));
 }

@@ -10,13 +10,13 @@
 #include "editing/interval_rules.h"
 #include "support/scripted_dialogs.h"
 
+#include <gtest/gtest.h>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 

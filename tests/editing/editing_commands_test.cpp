@@ -15,12 +15,12 @@
 #include "register/forms/register_pages.h"
 #include "support/scripted_dialogs.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -155,7 +155,8 @@ TEST_P(EditingCommands, DeletionNeedsYes)
     database->insert(outage(2));
     TestStation a(*database, QStringLiteral("PC-A"));
     ASSERT_TRUE(a.pick(0, 1));
-    const QString question = QStringLiteral("Вы уверены, что хотите удалить эту запись?\n\n10.03.24 07:00   РЭС Лесной");
+    const QString question =
+        QStringLiteral("Вы уверены, что хотите удалить эту запись?\n\n10.03.24 07:00   РЭС Лесной");
     ScriptedDialogs dialogs;
     dialogs->expectMessage(kWarningCaption, question, MessageButton::No);
     a.editing().DeleteCommand();

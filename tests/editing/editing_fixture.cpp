@@ -56,9 +56,9 @@ void EditingDatabase::insert(const StoredOutage& outage)
         "NAME_RP_TP, FIDER, REGION_OFF, REASON, POWER_NOT_GIVE, HWO_EDIT, DEL_PROP) VALUES (:ID, :GR, :RES, :SP, "
         ":OFF, :ON_, :PODST, :RPTP, :FIDER, :REGION, :REASON, :POWER, :MARK, :DEL)"));
     const std::pair<const char*, DbType> variables[] = {
-        {"ID", DbType::Integer}, {"GR", DbType::Integer},    {"RES", DbType::Integer},  {"SP", DbType::Integer},
-        {"OFF", DbType::Date},   {"ON_", DbType::Date},      {"PODST", DbType::Text},   {"RPTP", DbType::Text},
-        {"FIDER", DbType::Text}, {"REGION", DbType::Text},   {"REASON", DbType::Text},  {"POWER", DbType::Float},
+        {"ID", DbType::Integer}, {"GR", DbType::Integer},  {"RES", DbType::Integer}, {"SP", DbType::Integer},
+        {"OFF", DbType::Date},   {"ON_", DbType::Date},    {"PODST", DbType::Text},  {"RPTP", DbType::Text},
+        {"FIDER", DbType::Text}, {"REGION", DbType::Text}, {"REASON", DbType::Text}, {"POWER", DbType::Float},
         {"MARK", DbType::Text},  {"DEL", DbType::Integer},
     };
     for (const auto& [name, type] : variables) statement.declareVariable(QString::fromLatin1(name), type);

@@ -114,7 +114,4 @@ protected:
     std::unique_ptr<TFOracleBase> module;
 };
 
-inline DayDate at(int y, int m, int d, int h = 0, int mi = 0)
-{
-    return day_date::fromParts(y, m, d, h, mi);
-}
+inline DayDate at(int y, int m, int d, int h = 0, int mi = 0) { return day_date::fromParts(y, m, d, h, mi); }

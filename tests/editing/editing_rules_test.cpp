@@ -33,13 +33,12 @@ TEST(DigitMask, TypedDigitsReadRightAlignedBeforeTheComma)
         const char* keys;
         const char* field;
     } cases[] = {
-        {"12", "   12,  "},        // "12" typed from the start reads 12, not 12000
-        {"12,5", "   12,5 "},      // the comma jumps to the decimals
-        {"12, 5", "   12, 5"},     // a blank decimal reads as 0: 12,05
-        {"12345,67", "12345,67"},
-        {"1 2", "  1 2,  "},       // a blank between digits stays
-        {"1a2", "   12,  "},       // letters fit no position
-        {"1234567", "12345,67"},   // digits run on past the comma
+        {"12", "   12,  "},                             // "12" typed from the start reads 12, not 12000
+        {"12,5", "   12,5 "},                           // the comma jumps to the decimals
+        {"12, 5", "   12, 5"},                          // a blank decimal reads as 0: 12,05
+        {"12345,67", "12345,67"}, {"1 2", "  1 2,  "},  // a blank between digits stays
+        {"1a2", "   12,  "},                            // letters fit no position
+        {"1234567", "12345,67"},                        // digits run on past the comma
     };
     for (const auto& c : cases) {
         DigitMask mask(QStringLiteral("!99999,99"));
@@ -55,10 +54,8 @@ TEST(DigitMask, TextPutInFillsTheGroups)
         const char* field;
         const char* shown;
     } cases[] = {
-        {"12,50", "   12,50", "___12,50"},
-        {"0,00", "    0,00", "____0,00"},
-        {"00000,00", "00000,00", "00000,00"},
-        {"", "     ,  ", "_____,__"},
+        {"12,50", "   12,50", "___12,50"},       {"0,00", "    0,00", "____0,00"},
+        {"00000,00", "00000,00", "00000,00"},    {"", "     ,  ", "_____,__"},
         {"123456,80", "123456,80", "123456,80"},  // a bigger number widens the field rather than lose a digit
     };
     for (const auto& c : cases) {
@@ -134,7 +131,7 @@ TEST(IntervalTexts, StripNamesTheInterval)
 TEST(DeleteQuestion, NamesTheRowByPageAndStaysWithin256Characters)
 {
     const auto cells = [](int column) { return QStringLiteral("c%1").arg(column); };
-    const char* expected[] = {"c1 c2   РЭС c3", "c1 c2   ПС c4", "c1 c2   ПС c3",
+    const char* expected[] = {"c1 c2   РЭС c3", "c1 c2   ПС c4",  "c1 c2   ПС c3",
                               "c1 c2   ПС c3",  "c1 c2   РЭС c3", "c1 c2   ПС c3"};
     for (int page = 0; page < 6; ++page)
         EXPECT_EQ(DeleteQuestion(page, cells),
@@ -170,9 +167,8 @@ TEST(EntryLayout, ListsAndLowerColumnsBySpecies)
         bool panel24, panel25, groupList, resList;
         const char* label12;
     } cases[] = {
-        {0, true, true, true, true, "РЭС"},   {1, false, false, true, true, "РЭС"},
-        {2, false, false, true, false, "ЭС"}, {3, false, true, true, true, ""},
-        {4, false, true, true, true, "РЭС"},  {5, false, true, false, false, ""},
+        {0, true, true, true, true, "РЭС"}, {1, false, false, true, true, "РЭС"}, {2, false, false, true, false, "ЭС"},
+        {3, false, true, true, true, ""},   {4, false, true, true, true, "РЭС"},  {5, false, true, false, false, ""},
     };
     for (const auto& c : cases) {
         const EntryFormLayout layout = EntryFormLayoutFor(c.species);

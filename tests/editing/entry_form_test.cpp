@@ -2,15 +2,16 @@
 // controls, its text and amount fields, the layout by species, the group and
 // RES lists, and the close reminder.
 
+#include "app/session_state.h"
 #include "editing/editing_fixture.h"
 #include "editing/entry_form_messages.h"
 #include "editing/forms/digit_mask_edit.h"
 #include "editing/forms/edi_form.h"
 #include "editing/forms/limited_text_edit.h"
 #include "editing/forms/transfer_commands.h"
-#include "app/session_state.h"
 #include "support/scripted_dialogs.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 namespace {
 

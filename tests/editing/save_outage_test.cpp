@@ -2,8 +2,8 @@
 // identifier, two workstations inserting at the same moment, and the
 // failures that must not pass for a save.
 
-#include "editing/editing_fixture.h"
 #include "editing/save_outage.h"
+#include "editing/editing_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,6 @@ protected:
         r.PowerNotGiven = 12.05;
         return r;
     }
-
 };
 
 TEST_P(SaveOutageTest, FirstOutageOfAnEmptyTableGetsIdentifier1WithItsValues)
@@ -53,8 +52,8 @@ TEST_P(SaveOutageTest, DateAndTimeFieldsCombineWholeDaysAndTimeOfDay)
     const struct {
         DayDate dateOn, timeOn, stored;
     } cases[] = {
-        {0, 0, 0},                                                          // no restoration: NULL
-        {0, (9 * 60 + 10) / 1440.0, at(1899, 12, 30, 9, 10)},               // a time alone: on 30.12.1899
+        {0, 0, 0},                                                                // no restoration: NULL
+        {0, (9 * 60 + 10) / 1440.0, at(1899, 12, 30, 9, 10)},                     // a time alone: on 30.12.1899
         {at(2024, 3, 11, 23, 0), at(2024, 1, 1, 9, 10), at(2024, 3, 11, 9, 10)},  // only the parts that count
     };
     int id = 0;
@@ -147,8 +146,8 @@ TEST_P(SaveOutageTest, AnIdentifierTakenEveryTimeIsReportedAfterAFewTries)
     int tries = 0;
     options.identifierTaken = [&](int newId) {
         ++tries;
-        database->db().exec(QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, NAME_PODST) VALUES (%1, 'other')")
-                                .arg(newId));
+        database->db().exec(
+            QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, NAME_PODST) VALUES (%1, 'other')").arg(newId));
     };
     const SaveOutageResult result = SaveOutage(0, record(0, QStringLiteral("mine#")), module.get(), options);
     EXPECT_EQ(result.status, SaveStatus::Failed);

@@ -2,8 +2,8 @@
 // form, without a window: lines of the stored text form, the amount text, the
 // date and time captions, "edit-record" and "record-edit".
 
-#include "editing/editing_fixture.h"
 #include "editing/transfer_rules.h"
+#include "editing/editing_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,8 @@ TEST(StoredTextLines, EditTextGivesItsLines)
 TEST(StoredTextLines, LineListTakesFiveLinesOf35Characters)
 {
     const QString forty(40, QLatin1Char('x'));
-    const TextLines list = LineListOf({forty, QStringLiteral("b"), QString(), QStringLiteral("d"),
-                                       QStringLiteral("e"), QStringLiteral("f")});
+    const TextLines list = LineListOf(
+        {forty, QStringLiteral("b"), QString(), QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")});
     EXPECT_EQ(list[0].str(), QString(35, QLatin1Char('x')));
     EXPECT_EQ(list[1].str(), QStringLiteral("b"));
     EXPECT_EQ(list[2].str(), QString());
@@ -67,15 +67,10 @@ TEST(AmountText, BlanksInsideReadAsZeros)
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"  12, 5", 12.05},
-        {"   12,50", 12.5},
-        {"   12,  ", 12.0},
-        {"  1 2,5 ", 102.5},
+        {"  12, 5", 12.05},      {"   12,50", 12.5}, {"   12,  ", 12.0},         {"  1 2,5 ", 102.5},
         {"12   ,  ", 12000.0},  // why the field right-aligns what is typed before the comma
-        {"00000,00", 0.0},
-        {"", 0.0},
-        {"     ,  ", std::nullopt},  // the empty field
-        {"12.50", std::nullopt},     // "," is the one decimal separator
+        {"00000,00", 0.0},       {"", 0.0},          {"     ,  ", std::nullopt},  // the empty field
+        {"12.50", std::nullopt},                                                  // "," is the one decimal separator
         {"abc", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -91,8 +86,8 @@ TEST(AmountText, FixedWithTwoDecimalsAndSevenSignificantDigits)
         double value;
         const char* text;
     } cases[] = {
-        {12.5, "12,50"}, {0, "0,00"}, {12345.678, "12345,68"}, {123456.789, "123456,80"}, {-0.001, "0,00"},
-        {0.125, "0,13"},
+        {12.5, "12,50"},           {0, "0,00"},      {12345.678, "12345,68"},
+        {123456.789, "123456,80"}, {-0.001, "0,00"}, {0.125, "0,13"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatAmountText(c.value), QLatin1String(c.text)) << c.value;
 }

@@ -47,17 +47,17 @@ void DigitMaskEdit::keyPressEvent(QKeyEvent* event)
     if (event == QKeySequence::Undo || event == QKeySequence::Redo) return;
 
     switch (event->key()) {
-    case Qt::Key_Backspace:
-        show(hasSelectedText() ? mask_.erase(selectionStart(), selectionEnd()) : mask_.backspace(cursorPosition()));
-        return;
-    case Qt::Key_Delete:
-        if (hasSelectedText())
-            show(mask_.erase(selectionStart(), selectionEnd()));
-        else
-            show(mask_.erase(cursorPosition(), cursorPosition() + 1));
-        return;
-    default:
-        break;
+        case Qt::Key_Backspace:
+            show(hasSelectedText() ? mask_.erase(selectionStart(), selectionEnd()) : mask_.backspace(cursorPosition()));
+            return;
+        case Qt::Key_Delete:
+            if (hasSelectedText())
+                show(mask_.erase(selectionStart(), selectionEnd()));
+            else
+                show(mask_.erase(cursorPosition(), cursorPosition() + 1));
+            return;
+        default:
+            break;
     }
 
     const QString text = event->text();

@@ -284,10 +284,7 @@ QPushButton* TEdiForm::dateTimeButton(int number) const
     return number >= 1 && number <= 4 ? buttons[number - 1] : nullptr;
 }
 
-void TEdiForm::FillGroupList()
-{
-    ::FillGroupList(ComboBox1, StructureList ? *StructureList : QStringList());
-}
+void TEdiForm::FillGroupList() { ::FillGroupList(ComboBox1, StructureList ? *StructureList : QStringList()); }
 
 void TEdiForm::SelectEntry(QComboBox* list, const QString& text)
 {
@@ -329,19 +326,19 @@ void TEdiForm::ComboBox1Change()
 {
     const QString group = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText() : QString();
     switch (state().FormSpecies) {
-    case 0:
-    case 1:
-    case 3:
-    case 4:
-        ::FillResList(ComboBox2, StructureList ? *StructureList : QStringList(), group);
-        SelectEntry(ComboBox2, record().ResName);
-        Edit1->setText(ComboBox2->currentText());
-        break;
-    case 2:
-        Edit1->setText(ComboBox1->currentText());
-        break;
-    default:
-        break;
+        case 0:
+        case 1:
+        case 3:
+        case 4:
+            ::FillResList(ComboBox2, StructureList ? *StructureList : QStringList(), group);
+            SelectEntry(ComboBox2, record().ResName);
+            Edit1->setText(ComboBox2->currentText());
+            break;
+        case 2:
+            Edit1->setText(ComboBox1->currentText());
+            break;
+        default:
+            break;
     }
 }
 
@@ -403,19 +400,19 @@ void TEdiForm::BitBtn3Click()
 
     const SaveOutageResult result = SaveOutage(change ? editing.CurrentId : 0, record(), station_.base);
     switch (result.status) {
-    case SaveStatus::Saved:
-        break;
-    case SaveStatus::ServerReadOnly:
-        dialogs().message(this, kWarningCaption, kServerReadOnlyText, MessageIcon::Warning, MessageButton::Ok);
-        return;
-    case SaveStatus::NoIdentifier:
-        dialogs().message(this, kErrorCaption, kNoIdentifierText, MessageIcon::Error, MessageButton::Ok);
-        return;
-    case SaveStatus::Failed:
-        // The form stays open with everything typed, so that the save can be
-        // tried again.
-        dialogs().message(this, kErrorCaption, kWriteErrorText, MessageIcon::Error, MessageButton::Ok);
-        return;
+        case SaveStatus::Saved:
+            break;
+        case SaveStatus::ServerReadOnly:
+            dialogs().message(this, kWarningCaption, kServerReadOnlyText, MessageIcon::Warning, MessageButton::Ok);
+            return;
+        case SaveStatus::NoIdentifier:
+            dialogs().message(this, kErrorCaption, kNoIdentifierText, MessageIcon::Error, MessageButton::Ok);
+            return;
+        case SaveStatus::Failed:
+            // The form stays open with everything typed, so that the save can be
+            // tried again.
+            dialogs().message(this, kErrorCaption, kWriteErrorText, MessageIcon::Error, MessageButton::Ok);
+            return;
     }
     if (ReadRegisterAgain) ReadRegisterAgain();
     accept();

@@ -55,22 +55,22 @@ public:
 
     // Top panel.
     QFrame* Panel1 = nullptr;
-    QLabel* StaticText1_1 = nullptr;       // status: busy mark or request sender
-    QToolButton* SpeedButton1_1 = nullptr; // "Освободить"
-    QComboBox* ComboBox1 = nullptr;        // RES group
-    QComboBox* ComboBox2 = nullptr;        // RES of the group
-    QLabel* StaticText2 = nullptr;         // "->"
-    QLabel* Label12 = nullptr;             // "РЭС"
-    QLineEdit* Edit1 = nullptr;            // the RES (the group on species 2) that is saved
-    QLabel* Label13 = nullptr;             // "Дата, время отключения"
-    QPushButton* Button1 = nullptr;        // outage date
-    QPushButton* Button2 = nullptr;        // outage time
-    QLabel* Label14 = nullptr;             // "Дата, время включения"
-    QPushButton* Button3 = nullptr;        // restoration date
-    QPushButton* Button4 = nullptr;        // restoration time
-    QLabel* Label15 = nullptr;             // "Недоотп."
-    DigitMaskEdit* MaskEdit1 = nullptr;    // energy not supplied, "!99999,99"
-    QLabel* Label2 = nullptr;              // "МВт*ч"
+    QLabel* StaticText1_1 = nullptr;        // status: busy mark or request sender
+    QToolButton* SpeedButton1_1 = nullptr;  // "Освободить"
+    QComboBox* ComboBox1 = nullptr;         // RES group
+    QComboBox* ComboBox2 = nullptr;         // RES of the group
+    QLabel* StaticText2 = nullptr;          // "->"
+    QLabel* Label12 = nullptr;              // "РЭС"
+    QLineEdit* Edit1 = nullptr;             // the RES (the group on species 2) that is saved
+    QLabel* Label13 = nullptr;              // "Дата, время отключения"
+    QPushButton* Button1 = nullptr;         // outage date
+    QPushButton* Button2 = nullptr;         // outage time
+    QLabel* Label14 = nullptr;              // "Дата, время включения"
+    QPushButton* Button3 = nullptr;         // restoration date
+    QPushButton* Button4 = nullptr;         // restoration time
+    QLabel* Label15 = nullptr;              // "Недоотп."
+    DigitMaskEdit* MaskEdit1 = nullptr;     // energy not supplied, "!99999,99"
+    QLabel* Label2 = nullptr;               // "МВт*ч"
 
     // Middle panel: five columns of a label and a text each.
     QFrame* Panel2 = nullptr;
@@ -123,10 +123,10 @@ public slots:
     void Button2Click();
     void Button3Click();
     void Button4Click();
-    void BitBtn2Click();          // "&Очистить"
-    void BitBtn3Click();          // "&Сохранить"
-    void BitBtn4Click();          // "&Закрыть"
-    void SpeedButton1_1Click();   // "Освободить"
+    void BitBtn2Click();         // "&Очистить"
+    void BitBtn3Click();         // "&Сохранить"
+    void BitBtn4Click();         // "&Закрыть"
+    void SpeedButton1_1Click();  // "Освободить"
     void FormClose();
 
 protected:

@@ -127,9 +127,8 @@ void EditingDialogs::DeleteCommand()
     pages.RememberGridPosition();
     const StringGrid* grid = pages.CurrentGrid();
     const int row = grid->currentRow();
-    const QString question = DeleteQuestion(pages.currentIndex(), [grid, row](int column) {
-        return grid->cell(column, row);
-    });
+    const QString question =
+        DeleteQuestion(pages.currentIndex(), [grid, row](int column) { return grid->cell(column, row); });
     if (dialogs().message(host_.window, kWarningCaption, question, MessageIcon::Question,
                           MessageButton::Yes | MessageButton::No) != MessageButton::Yes)
         return;

@@ -24,11 +24,11 @@ class TMainForm;
 class TTimDlg;
 
 struct RegisterHost {
-    QWidget* window = nullptr;                        // parent of the dialogs and message boxes
-    RegisterPages* pages = nullptr;                   // PageControl1
-    const QStringList* structureList = nullptr;       // "#group" / "$RES" entries
-    std::function<SelectionInputs()> selectionInputs; // what a register read is asked for now
-    QAbstractButton* intervalButton = nullptr;        // SpeedButton2_1
+    QWidget* window = nullptr;                         // parent of the dialogs and message boxes
+    RegisterPages* pages = nullptr;                    // PageControl1
+    const QStringList* structureList = nullptr;        // "#group" / "$RES" entries
+    std::function<SelectionInputs()> selectionInputs;  // what a register read is asked for now
+    QAbstractButton* intervalButton = nullptr;         // SpeedButton2_1
 };
 
 // The host that the main window offers.

@@ -84,10 +84,10 @@ TIntervalDlg::TIntervalDlg(QAbstractButton* intervalButton, QWidget* parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     SpeedButton1 = MakeFlatButton(QStringLiteral("SpeedButton1"), QStringLiteral("Начальная дата"),
                                   IntervalIcon::StartDate, Panel1);
-    SpeedButton2 = MakeFlatButton(QStringLiteral("SpeedButton2"), QStringLiteral("Конечная дата"),
-                                  IntervalIcon::EndDate, Panel1);
-    SpeedButton3 = MakeFlatButton(QStringLiteral("SpeedButton3"), QStringLiteral("За весь год"),
-                                  IntervalIcon::WholeYear, Panel1);
+    SpeedButton2 =
+        MakeFlatButton(QStringLiteral("SpeedButton2"), QStringLiteral("Конечная дата"), IntervalIcon::EndDate, Panel1);
+    SpeedButton3 =
+        MakeFlatButton(QStringLiteral("SpeedButton3"), QStringLiteral("За весь год"), IntervalIcon::WholeYear, Panel1);
     auto* top = new QHBoxLayout(Panel1);
     top->setContentsMargins(2, 0, 2, 0);
     top->addStretch(1);

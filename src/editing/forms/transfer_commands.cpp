@@ -91,8 +91,8 @@ void ClearRequestRecord(Undersupply& record)
     record.FiderLines = kept[2];
     record.RegionLines = kept[3];
     record.ReasonLines = kept[4];
-    for (QString* text : {&record.PodstText, &record.RpTpText, &record.FiderText, &record.RegionText,
-                          &record.ReasonText})
+    for (QString* text :
+         {&record.PodstText, &record.RpTpText, &record.FiderText, &record.RegionText, &record.ReasonText})
         text->clear();
 }
 
