@@ -333,6 +333,9 @@ TEST_F(EntryFormTest, CloseAsksLevels1And3ForAReminder)
         dialogs->expectMessage(kCloseReminderCaption, kCloseReminderText, MessageButton::Yes);
         form->BitBtn4Click();
         EXPECT_TRUE(form->isVisible()) << level;
+        dialogs->expectMessage(kCloseReminderCaption, kCloseReminderText, MessageButton::Yes);
+        QTest::keyClick(form.get(), Qt::Key_Escape);  // Esc asks as well
+        EXPECT_TRUE(form->isVisible()) << level;
         dialogs->expectMessage(kCloseReminderCaption, kCloseReminderText, MessageButton::No);
         form->BitBtn4Click();
         EXPECT_FALSE(form->isVisible()) << level;

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -295,6 +296,15 @@ void TEdiForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
+}
+
+void TEdiForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        BitBtn4Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TEdiForm::FormActivate()

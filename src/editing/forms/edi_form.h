@@ -131,6 +131,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Esc acts as "&Закрыть", reminder included, so that typing is not lost
+    // by a slip of the key.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildTopPanel();
