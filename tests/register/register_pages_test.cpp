@@ -110,6 +110,26 @@ TEST_F(RegisterPagesTest, RowsGrowToTheirWrappedText)
     EXPECT_EQ(grid->horizontalHeader()->height(), grid->rowHeight(0));
 }
 
+TEST_F(RegisterPagesTest, LastRowStaysInViewWhileRowsGrowAboveIt)
+{
+    // The end of the register is computed at the default row height; rows
+    // that wrap grow when painted and must not push the selected last row out.
+    StringGrid* grid = pages.grid(0);
+    const QString longText = QStringLiteral("Отключение фидера по причине падения дерева на провода линии");
+    grid->setRowCount(61);
+    for (int r = 1; r <= 60; ++r) {
+        grid->setRowCells(r, {"#", "01.02.24", "10:00", "Лесной", "ПС"});
+        grid->setCell(7, r, longText);
+    }
+    grid->selectRows(60, 60);
+    grid->setTopRow(61 - grid->visibleRowCount());
+    grid->keepCurrentRowVisible();
+
+    const QModelIndex last = grid->gridModel().index(59, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(grid->rowHeight(60) > 20 && grid->viewport()->rect().contains(grid->visualRect(last)), 3000);
+    EXPECT_EQ(grid->currentRow(), 60);
+}
+
 TEST_F(RegisterPagesTest, DoubleClickOnTheEmptyRow)
 {
     QSignalSpy spy(&pages, &RegisterPages::gridDoubleClicked);

@@ -256,6 +256,8 @@ StringGrid::StringGrid(QWidget* parent)
     setCornerButtonEnabled(false);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateSelectionRange(); });
+    // Once the user scrolls, the view stays where the user put it.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { keepCurrentVisible_ = false; });
     connect(&model_, &StringGridModel::headerRowChanged, this, [this] { scheduleHeaderUpdate(); });
 }
 
@@ -295,7 +297,33 @@ void StringGrid::applyRowHeight(int row)
 {
     if (row < 1 || row >= rowCount()) return;
     const int height = model_.rowHeight(row);
-    if (verticalHeader()->sectionSize(row - 1) != height) verticalHeader()->resizeSection(row - 1, height);
+    if (verticalHeader()->sectionSize(row - 1) != height) {
+        verticalHeader()->resizeSection(row - 1, height);
+        if (keepCurrentVisible_) scheduleKeepCurrentVisible();
+    }
+}
+
+void StringGrid::keepCurrentRowVisible()
+{
+    keepCurrentVisible_ = true;
+    scheduleKeepCurrentVisible();
+}
+
+void StringGrid::scheduleKeepCurrentVisible()
+{
+    if (keepVisiblePending_) return;
+    keepVisiblePending_ = true;
+    // Rows grow while they are painted, which pushes the rows below them
+    // down; scroll again once the painting is over.  Heights only grow, so
+    // this settles when every row in view has reached its height.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            keepVisiblePending_ = false;
+            if (!keepCurrentVisible_ || !currentIndex().isValid()) return;
+            scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
+        },
+        Qt::QueuedConnection);
 }
 
 void StringGrid::applyAllRowHeights()
@@ -358,6 +386,7 @@ int StringGrid::topRow() const
 
 void StringGrid::setTopRow(int row)
 {
+    keepCurrentVisible_ = false;
     if (rowCount() < 2) return;
     row = std::clamp(row, 1, rowCount() - 1);
     executeDelayedItemsLayout();

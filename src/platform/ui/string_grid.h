@@ -153,6 +153,9 @@ public:
     // wholly into the visible area.
     int topRow() const;
     void setTopRow(int row);
+    // Keeps the current row in view while painting grows the rows around it,
+    // until the user scrolls or another position is set.
+    void keepCurrentRowVisible();
     int visibleRowCount() const;
 
     void beginBulkUpdate();
@@ -187,4 +190,7 @@ private:
     int bulkTop_ = 0;
     int bulkBottom_ = 0;
     bool headerUpdatePending_ = false;
+    bool keepCurrentVisible_ = false;
+    bool keepVisiblePending_ = false;
+    void scheduleKeepCurrentVisible();
 };

@@ -202,8 +202,12 @@ void RegisterPages::SelectRegister(const SelectionInputs& inputs, TFOracleBase* 
     if (SavedRow == 0 || SavedRow > lastRow) SavedRow = lastRow;
     g->selectRows(SavedRow, SavedRow);
 
+    const bool showEnd = SavedTopRow == 0;
     if (SavedTopRow == 0 && g->rowCount() > g->visibleRowCount()) SavedTopRow = g->rowCount() - g->visibleRowCount();
     if (SavedTopRow != 0 && SavedTopRow <= lastRow) g->setTopRow(SavedTopRow);
+    // The rows grow to their wrapped text only when painted, so the end of the
+    // register computed at the default height would slide out of view.
+    if (showEnd) g->keepCurrentRowVisible();
 
     g->viewport()->update();
     bottomPanel(species)->setText(BottomLineText(OutageCount, UndersupplyTotal));
