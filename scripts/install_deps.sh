@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl1-mesa-dev
   libsqlite3-dev sqlite3 libpq-dev
-  libgtest-dev
+  libgtest-dev fonts-dejavu-core
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(postgresql postgresql-client python3-xlrd poppler-utils)
