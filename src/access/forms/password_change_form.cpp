@@ -54,6 +54,7 @@ void ShowStored(QLineEdit* edit, int limit, const QString& value)
 TFormChang::TFormChang(TFOracleBase* base, QWidget* parent) : QDialog(parent), base_(base)
 {
     setObjectName(QStringLiteral("FormChang"));
+    setProperty("helpContext", 63000);
     setWindowTitle(QStringLiteral("Изменение пароля"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QFont dialogFont = font();

@@ -35,7 +35,9 @@ struct ApplicationDialogs {
 
 int RunApplication(QApplication& app, MainFormEnvironment environment)
 {
-    QApplication::setApplicationDisplayName(kApplicationTitle);
+    // The application's own name, not a display name: Qt appends a display
+    // name to every window caption, and the captions must stay as they are.
+    QApplication::setApplicationName(kApplicationTitle);
     QApplication::setWindowIcon(toolIcon(ToolIcon::Program));
     // The main window's close ends the program even while the notice is up.
     app.setQuitOnLastWindowClosed(false);
