@@ -150,9 +150,9 @@ TEST_P(MainFormTest, AccessLevelDecidesPanelsAndMenus)
         auto form = createForm();
         ASSERT_EQ(::session().AccessLevel, c.level);
         EXPECT_EQ(!form->Panel5->isHidden(), c.panel5AndStructure) << "level " << c.level;
-        EXPECT_EQ(form->N13->isVisible(), c.panel5AndStructure) << "level " << c.level;
+        EXPECT_EQ(form->N14->isVisible(), c.panel5AndStructure) << "level " << c.level;
         EXPECT_EQ(!form->Panel6->isHidden(), c.panel6AndEditor) << "level " << c.level;
-        EXPECT_EQ(form->N4->menuAction()->isVisible(), c.panel6AndEditor) << "level " << c.level;
+        EXPECT_EQ(form->N3->menuAction()->isVisible(), c.panel6AndEditor) << "level " << c.level;
         EXPECT_TRUE(form->Panel7->isHidden()) << "level " << c.level;
         form->PageControl1->setCurrentIndex(2);
         EXPECT_EQ(!form->Panel7->isHidden(), c.faultDistance) << "level " << c.level;

@@ -370,7 +370,7 @@ TEST(EditingWiring, MainWindowCommandsOpenTheEditingDialogs)
     expectCaption(add);
     mainForm.SpeedButton3_2->click();
     expectCaption(add);
-    mainForm.N6->trigger();
+    mainForm.N5->trigger();
     expectCaption(change);
     mainForm.SpeedButton3_1->click();
     expectCaption(change);

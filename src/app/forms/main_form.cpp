@@ -121,27 +121,27 @@ void TMainForm::buildMenus()
 
     N1 = menu(QStringLiteral("N1"), QStringLiteral("&Файл"));
     N7 = action(N1, QStringLiteral("N7"), QStringLiteral("&Прочитать таблицу"), &TMainForm::N7Click);
-    N3 = action(N1, QStringLiteral("N3"), QStringLiteral("&Сохранить в Excel"), &TMainForm::SpeedButton2_6Click);
+    N10 = action(N1, QStringLiteral("N10"), QStringLiteral("&Сохранить в Excel"), &TMainForm::SpeedButton2_6Click);
     N1->addSeparator();
     N2 = action(N1, QStringLiteral("N2"), QStringLiteral("&Выход"), &TMainForm::N2Click);
 
-    N4 = menu(QStringLiteral("N4"), QStringLiteral("&Редактор"));
-    N5 = action(N4, QStringLiteral("N5"), QStringLiteral("&Изменить"), &TMainForm::SpeedButton3_1Click);
-    N6 = action(N4, QStringLiteral("N6"), QStringLiteral("&Добавить"), &TMainForm::SpeedButton3_2Click);
-    N8 = action(N4, QStringLiteral("N8"), QStringLiteral("&Удалить"), &TMainForm::SpeedButton3_3Click);
+    N3 = menu(QStringLiteral("N3"), QStringLiteral("&Редактор"));
+    N4 = action(N3, QStringLiteral("N4"), QStringLiteral("&Изменить"), &TMainForm::SpeedButton3_1Click);
+    N5 = action(N3, QStringLiteral("N5"), QStringLiteral("&Добавить"), &TMainForm::SpeedButton3_2Click);
+    N6 = action(N3, QStringLiteral("N6"), QStringLiteral("&Удалить"), &TMainForm::SpeedButton3_3Click);
 
-    N10 = menu(QStringLiteral("N10"), QStringLiteral("&Настройки"));
-    N11 = N10->addAction(QStringLiteral("&Сортировать ведомость"));
+    N8 = menu(QStringLiteral("N8"), QStringLiteral("&Настройки"));
+    N11 = N8->addAction(QStringLiteral("&Сортировать ведомость"));
     N11->setObjectName(QStringLiteral("N11"));
     N11->setEnabled(false);  // designed disabled and hidden
     N11->setVisible(false);
-    N13 = action(N10, QStringLiteral("N13"), QStringLiteral("Структура &компании"), &TMainForm::SpeedButton4_1Click);
+    N14 = action(N8, QStringLiteral("N14"), QStringLiteral("Структура &компании"), &TMainForm::SpeedButton4_1Click);
     miChangePsw =
-        action(N10, QStringLiteral("miChangePsw"), QStringLiteral("Изменить пароль"), &TMainForm::miChangePswClick);
+        action(N8, QStringLiteral("miChangePsw"), QStringLiteral("Изменить пароль"), &TMainForm::miChangePswClick);
 
-    N14 = menu(QStringLiteral("N14"), QStringLiteral("&?"));
-    N12 = action(N14, QStringLiteral("N12"), QStringLiteral("&Помощь"), &TMainForm::N12Click);
-    N9 = action(N14, QStringLiteral("N9"), QStringLiteral("&О программе"), &TMainForm::N9Click);
+    N13 = menu(QStringLiteral("N13"), QStringLiteral("&?"));
+    N12 = action(N13, QStringLiteral("N12"), QStringLiteral("&Помощь"), &TMainForm::N12Click);
+    N9 = action(N13, QStringLiteral("N9"), QStringLiteral("&О программе"), &TMainForm::N9Click);
 }
 
 QToolButton* TMainForm::makeSpeedButton(const QString& name, const QString& hint, QWidget* parent)
@@ -390,9 +390,9 @@ void TMainForm::ApplyAccessLevel(int accessLevel)
 {
     const AccessLayout layout = AccessLayoutFor(accessLevel);
     Panel5->setVisible(layout.panel5);
-    N13->setVisible(layout.structureMenu);
+    N14->setVisible(layout.structureMenu);
     Panel6->setVisible(layout.panel6);
-    N4->menuAction()->setVisible(layout.editorMenu);
+    N3->menuAction()->setVisible(layout.editorMenu);
 }
 
 SelectionMode TMainForm::CurrentMode() const

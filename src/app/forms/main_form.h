@@ -4,10 +4,10 @@
 // register pages (PageControl1).  Its creation steps (FormCreate) run the
 // login and prepare the session for the user.
 //
-// Menu item object names: "&Файл" N1 (N7 "&Прочитать таблицу", N3 "&Сохранить
-// в Excel", N2 "&Выход"); "&Редактор" N4 (N5 "&Изменить", N6 "&Добавить", N8
-// "&Удалить"); "&Настройки" N10 (N11 "&Сортировать ведомость", N13 "Структура
-// &компании", miChangePsw "Изменить пароль"); "&?" N14 (N12 "&Помощь", N9 "&О
+// Menu item object names: "&Файл" N1 (N7 "&Прочитать таблицу", N10 "&Сохранить
+// в Excel", N2 "&Выход"); "&Редактор" N3 (N4 "&Изменить", N5 "&Добавить", N6
+// "&Удалить"); "&Настройки" N8 (N11 "&Сортировать ведомость", N14 "Структура
+// &компании", miChangePsw "Изменить пароль"); "&?" N13 (N12 "&Помощь", N9 "&О
 // программе").
 
 #include "register/selection_inputs.h"
@@ -69,17 +69,17 @@ public:
     // Menus and their commands.
     QMenu* N1 = nullptr;
     QAction* N7 = nullptr;
-    QAction* N3 = nullptr;
+    QAction* N10 = nullptr;
     QAction* N2 = nullptr;
-    QMenu* N4 = nullptr;
+    QMenu* N3 = nullptr;
+    QAction* N4 = nullptr;
     QAction* N5 = nullptr;
     QAction* N6 = nullptr;
-    QAction* N8 = nullptr;
-    QMenu* N10 = nullptr;
+    QMenu* N8 = nullptr;
     QAction* N11 = nullptr;
-    QAction* N13 = nullptr;
+    QAction* N14 = nullptr;
     QAction* miChangePsw = nullptr;
-    QMenu* N14 = nullptr;
+    QMenu* N13 = nullptr;
     QAction* N12 = nullptr;
     QAction* N9 = nullptr;
 
@@ -127,14 +127,14 @@ public slots:
 
     // Commands of the editing, exchange and structure parts of the program.
     void SpeedButton2_1Click();  // interval dialog
-    void SpeedButton2_6Click();  // "Сохранить в Excel" (also N3)
+    void SpeedButton2_6Click();  // "Сохранить в Excel" (also N10)
     void SpeedButton1Click();    // "Печать"
     void SpeedButton5Click();    // fault distance
     void SpeedButton2Click();    // mail request import
-    void SpeedButton3_1Click();  // change a record (also N5 and a double click on a grid)
-    void SpeedButton3_2Click();  // add a record (also N6)
-    void SpeedButton3_3Click();  // delete a record (also N8)
-    void SpeedButton4_1Click();  // structure tree (also N13)
+    void SpeedButton3_1Click();  // change a record (also N4 and a double click on a grid)
+    void SpeedButton3_2Click();  // add a record (also N5)
+    void SpeedButton3_3Click();  // delete a record (also N6)
+    void SpeedButton4_1Click();  // structure tree (also N14)
 
 signals:
     // The window was closed: the program ends.
