@@ -100,6 +100,15 @@ TEST_P(SelectRegisterTest, TitleAndBottomLine)
     EXPECT_EQ(pages->titleLabel(2)->text(),
               QStringLiteral("Аварийные отключения ВЛ 110 кв  (На 15.03.2024 14:30:15) - отключены линии"));
     EXPECT_EQ(shownIds(), std::vector<int>{25});
+
+    // A typed group name is shown as typed, never read as markup.
+    SelectionInputs typed = march(1);
+    typed.groupText = QStringLiteral("<i>Нет</i>");
+    read(typed);
+    const QLabel* title = pages->titleLabel(1);
+    EXPECT_EQ(title->text(), QStringLiteral("Аварийные отключения ВЛ 35 кв  (<i>Нет</i>. 10.03.24 - 20.03.24) - "
+                                            "факты отключений линий"));
+    EXPECT_GE(title->sizeHint().width(), QFontMetrics(title->font()).horizontalAdvance(title->text()));
 }
 
 TEST_P(SelectRegisterTest, GroupAndResFilters)

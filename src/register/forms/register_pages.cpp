@@ -59,6 +59,8 @@ RegisterPages::Page RegisterPages::buildPage(int species)
     titleRow->setContentsMargins(6, 3, 6, 3);
     page.title = new QLabel(PageTitle(species));
     page.title->setObjectName(QStringLiteral("StaticText") + n);
+    // The title carries typed group and RES names: never read them as markup.
+    page.title->setTextFormat(Qt::PlainText);
     QFont bold = page.title->font();
     bold.setBold(true);
     page.title->setFont(bold);
@@ -100,6 +102,7 @@ RegisterPages::Page RegisterPages::buildPage(int species)
     // Bottom panel: the summary line centred, "ОИК  " at its right end.
     page.bottom = new QLabel;
     page.bottom->setObjectName(QStringLiteral("PanelSh%1Bottom").arg(n));
+    page.bottom->setTextFormat(Qt::PlainText);
     page.bottom->setFrameShape(QFrame::Panel);
     page.bottom->setFrameShadow(QFrame::Sunken);
     page.bottom->setAlignment(Qt::AlignCenter);
