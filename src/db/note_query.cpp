@@ -61,6 +61,12 @@ void routedExecute(DbStatement& statement, TFOracleBase& base)
             mirror.execute();
         } catch (...) {
             base.MirrorToReserve = false;
+            // What the reserve still holds uncommitted of this operation must
+            // not be stored by a later commit once mirroring is back.
+            try {
+                base.BDatabase.rollback();
+            } catch (...) {
+            }
         }
     }
 }

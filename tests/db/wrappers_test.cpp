@@ -106,6 +106,25 @@ TEST_P(MirrorTest, FailingReserveLeavesTheMirrorAndTheMainSucceeds)
     EXPECT_EQ(userCount(reserveDb()), 0);
 }
 
+TEST_P(MirrorTest, ReserveFailureUndoesWhatTheReserveHeldUncommitted)
+{
+    ScriptedDialogs dialogs;
+    ErrorDialogInstalled report;
+    mainDb().exec(QStringLiteral("CREATE TABLE ONLY_ON_MAIN (N INTEGER)"));
+
+    // The first change reaches both servers uncommitted; the second fails on
+    // the reserve only.  The reserve must not keep half of the operation for
+    // a later commit to store.
+    EXPECT_TRUE(noteExec(*base, Wrapper::Query, insertUser(1), false));
+    EXPECT_TRUE(base->BDatabase.inTransaction());
+    EXPECT_TRUE(noteExec(*base, Wrapper::Query, QStringLiteral("INSERT INTO ONLY_ON_MAIN (N) VALUES (1)"), false));
+    EXPECT_FALSE(base->MirrorToReserve);
+    EXPECT_FALSE(base->BDatabase.inTransaction());
+    base->CommitAll();
+    EXPECT_EQ(userCount(mainDb()), 1);
+    EXPECT_EQ(userCount(reserveDb()), 0);
+}
+
 TEST_P(MirrorTest, AutoHourRunsOnTheMainServerOnly)
 {
     for (TestDatabase* db : {&mainDb(), &reserveDb()}) {
