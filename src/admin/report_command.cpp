@@ -13,7 +13,7 @@
 #include "platform/format_settings.h"
 #include "platform/sql/db_error.h"
 #include "platform/sql/schema_setup.h"
-#include "register/species.h"
+#include "register/outage_kinds.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/startup_values.h"
 
-#include "register/species.h"
+#include "register/outage_kinds.h"
 
 QString IntervalButtonCaption(int year)
 {

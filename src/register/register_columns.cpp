@@ -1,6 +1,6 @@
 #include "register/register_columns.h"
 
-#include "register/species.h"
+#include "register/outage_kinds.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "register/selection_statement.h"
 
-#include "register/species.h"
+#include "register/outage_kinds.h"
 
 namespace {
 

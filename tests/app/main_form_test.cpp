@@ -11,7 +11,7 @@
 #include "app/forms/main_form.h"
 #include "platform/format_settings.h"
 #include "register/forms/register_pages.h"
-#include "register/species.h"
+#include "register/outage_kinds.h"
 #include "support/scripted_dialogs.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "register/register_row.h"
 #include "register/row_filter.h"
 #include "register/selection_statement.h"
-#include "register/species.h"
+#include "register/outage_kinds.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
-#include "register/species.h"
+#include "register/outage_kinds.h"
 
 #include <QComboBox>
 #include <QDir>

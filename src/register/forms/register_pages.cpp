@@ -8,7 +8,7 @@
 #include "register/register_reader.h"
 #include "register/register_row.h"
 #include "register/selection_statement.h"
-#include "register/species.h"
+#include "register/outage_kinds.h"
 
 #include <QBoxLayout>
 #include <QFrame>

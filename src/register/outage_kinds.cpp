@@ -1,4 +1,4 @@
-#include "register/species.h"
+#include "register/outage_kinds.h"
 
 #include <array>
 
