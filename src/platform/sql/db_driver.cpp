@@ -63,3 +63,16 @@ QString scrubbed(QString text, const QStringList& secrets)
 }
 
 }  // namespace db_driver
+
+bool DbDriver::runTransactionControl(sql_dialect::StatementKind kind)
+{
+    if (kind == sql_dialect::StatementKind::Commit) {
+        commit();
+        return true;
+    }
+    if (kind == sql_dialect::StatementKind::Rollback) {
+        rollback();
+        return true;
+    }
+    return false;
+}

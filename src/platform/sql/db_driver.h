@@ -6,6 +6,7 @@
 #include "platform/day_date.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
+#include "platform/sql/sql_dialect.h"
 
 #include <QHash>
 #include <QString>
@@ -60,6 +61,11 @@ public:
     virtual bool tableExists(const QString& name) = 0;
     // PostgreSQL's application_name; nothing elsewhere.
     virtual void setApplicationName(const QString& name) = 0;
+
+protected:
+    // A COMMIT or ROLLBACK statement text runs as the session's own commit
+    // or rollback; true when the text was one of them.
+    bool runTransactionControl(sql_dialect::StatementKind kind);
 };
 
 namespace db_driver {

@@ -199,14 +199,7 @@ std::unique_ptr<DbCursor> PostgresDriver::execute(const QString& sql,
     using sql_dialect::StatementKind;
     if (rowsAffected) *rowsAffected = 0;
     const StatementKind kind = sql_dialect::classify(sql);
-    if (kind == StatementKind::Commit) {
-        commit();
-        return nullptr;
-    }
-    if (kind == StatementKind::Rollback) {
-        rollback();
-        return nullptr;
-    }
+    if (runTransactionControl(kind)) return nullptr;
     const sql_dialect::Translation translation = sql_dialect::translate(sql, sql_dialect::Target::Postgres);
     const int count = static_cast<int>(translation.bindNames.size());
     std::vector<Oid> types;

@@ -216,14 +216,7 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
     using sql_dialect::StatementKind;
     if (rowsAffected) *rowsAffected = 0;
     const StatementKind kind = sql_dialect::classify(sql);
-    if (kind == StatementKind::Commit) {
-        commit();
-        return nullptr;
-    }
-    if (kind == StatementKind::Rollback) {
-        rollback();
-        return nullptr;
-    }
+    if (runTransactionControl(kind)) return nullptr;
     const sql_dialect::Translation translation = sql_dialect::translate(sql, sql_dialect::Target::Sqlite);
     std::vector<QVariant> values;
     for (const QString& name : translation.bindNames)
