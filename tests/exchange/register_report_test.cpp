@@ -17,6 +17,7 @@
 #include "register/register_columns.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <QDir>
 #include <QPrinter>
 #include <QProcess>
@@ -85,6 +86,20 @@ protected:
                                       ActivePageTitle(pages), ActivePageSummary(pages)));
     }
 
+    // The "not switched back on now" title names the moment of each
+    // selection; the report and the window select a moment apart.
+    static QString withoutMoment(QString text)
+    {
+        static const QRegularExpression moment(QStringLiteral("На \\d\\d\\.\\d\\d\\.\\d{4}( \\d\\d:\\d\\d:\\d\\d)?"));
+        return text.replace(moment, QStringLiteral("На <now>"));
+    }
+    static QVector<QStringList> withoutMoment(QVector<QStringList> cells)
+    {
+        for (QStringList& row : cells)
+            for (QString& cell : row) cell = withoutMoment(cell);
+        return cells;
+    }
+
     void expectSameFiles(const QString& reportXls, const QString& windowXls, const QString& reportPdf,
                          const QString& windowPdf, int expectedDataRows)
     {
@@ -92,12 +107,12 @@ protected:
         const XlrdSheet window = ReadXlsWithXlrd(windowXls);
         ASSERT_TRUE(report.ok) << report.error.toStdString();
         ASSERT_TRUE(window.ok) << window.error.toStdString();
-        EXPECT_EQ(report.cells, window.cells);
+        EXPECT_EQ(withoutMoment(report.cells), withoutMoment(window.cells));
         EXPECT_EQ(report.cells.size(), 3 + expectedDataRows + 2);
         const int pages = ReadPdfInfo(windowPdf).pages;
         EXPECT_GE(pages, 1);
         EXPECT_EQ(ReadPdfInfo(reportPdf).pages, pages);
-        EXPECT_EQ(PdfText(reportPdf), PdfText(windowPdf));
+        EXPECT_EQ(withoutMoment(PdfText(reportPdf)), withoutMoment(PdfText(windowPdf)));
     }
 
     std::unique_ptr<EditingDatabase> database;
