@@ -35,3 +35,4 @@ export QT_QPA_PLATFORM=offscreen
 
 cd "${OUTAGE_BUILD_DIR:-build}"
 ctest --output-on-failure -j "$(nproc)" "$@"
+if [ $# -eq 0 ]; then "$root/scripts/package_check.sh"; fi  # the package stage runs with the whole suite

@@ -11,6 +11,7 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(postgresql postgresql-client python3-xlrd poppler-utils)
+  packages+=(dpkg-dev file lintian)  # the package stage: CPack's dependency scan, lintian
 fi
 
 missing=()

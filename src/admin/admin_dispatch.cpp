@@ -1,5 +1,6 @@
 #include "admin/admin_dispatch.h"
 
+#include "app/program_version.h"
 #include "platform/sql/db_error.h"
 
 #include <QTextStream>
@@ -71,7 +72,8 @@ QString toolHelp()
                        .arg(kProgram);
     for (const AdminCommand& command : allAdminCommands())
         text += QStringLiteral("  %1\n      %2\n").arg(synopsis(command), command.summary);
-    text += QStringLiteral("\n'%1 COMMAND --help' describes one command.\n").arg(kProgram);
+    text += QStringLiteral("\n'%1 COMMAND --help' describes one command; '%1 --version' names the version.\n")
+                .arg(kProgram);
     return text;
 }
 
@@ -166,6 +168,10 @@ int runAdminTool(const QStringList& args)
         if (args.isEmpty()) throw AdminUsageError(QStringLiteral("no command given; see '%1 --help'").arg(kProgram));
         if (isHelpWord(args.first()) || args.first() == QLatin1String("help")) {
             writeOut(toolHelp());
+            return 0;
+        }
+        if (args.first() == QLatin1String("--version")) {
+            writeOut(VersionLine(kProgram) + QLatin1Char('\n'));
             return 0;
         }
         // "user --help": the help of every command that begins with "user".

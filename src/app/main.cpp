@@ -1,10 +1,49 @@
 // Program entry of the outage register.
 #include "app/forms/application_startup.h"
+#include "app/program_version.h"
+#include "app/start_options.h"
 
 #include <QApplication>
+#include <QStringList>
+#include <cstdio>
+#include <vector>
+
+namespace {
+void write(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The program's own options are read before the application object, which
+    // needs a display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const StartOptions options = ParseStartOptions(arguments);
+    switch (options.action) {
+        case StartOptions::Action::Help:
+            write(stdout, StartHelpText());
+            return 0;
+        case StartOptions::Action::Version:
+            write(stdout, VersionLine(kRegisterProgram) + QLatin1Char('\n'));
+            return 0;
+        case StartOptions::Action::Refuse:
+            write(stderr, kRegisterProgram + QStringLiteral(": ") + options.error + QLatin1Char('\n'));
+            return 2;
+        case StartOptions::Action::Run:
+            break;
+    }
+
+    // The login reads the first parameter after the program's own options.
+    std::vector<char*> programArgv{argv[0]};
+    for (int i = 1 + static_cast<int>(options.firstProgramArgument); i < argc; ++i) programArgv.push_back(argv[i]);
+    int programArgc = static_cast<int>(programArgv.size());
+    programArgv.push_back(nullptr);
+
+    QApplication app(programArgc, programArgv.data());
+    if (options.desktopStart && !EnterPerUserStartFolder()) return 1;
     return RunApplication(app);
 }

@@ -6,6 +6,8 @@
 #include "access/login_fixture.h"
 #include "support/scripted_dialogs.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -241,8 +243,13 @@ TEST_P(LoginTest, AddressIsRecordedWhateverTheRights)
 TEST_P(LoginTest, UnreachableServerIsReportedAndTheDialogStays)
 {
     if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "one server kind is enough";
-    IniFile(QDir(startFolder->path()).filePath("sdku.ini"))
-        .writeString("Alias", "SERVER_NAME", QDir(startFolder->path()).filePath("missing.db"));
+    // A file that is no database: a missing one gets the advice tested below.
+    const QString broken = QDir(startFolder->path()).filePath("broken.db");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    IniFile(QDir(startFolder->path()).filePath("sdku.ini")).writeString("Alias", "SERVER_NAME", broken);
     startBase();
     oraMessages.clear();
     ScriptedDialogs dialogs;
@@ -250,6 +257,22 @@ TEST_P(LoginTest, UnreachableServerIsReportedAndTheDialogStays)
     ASSERT_EQ(oraMessages.size(), 1u);
     EXPECT_FALSE(oraMessages[0].first.isEmpty());
     EXPECT_TRUE(oraMessages[0].second.isEmpty()) << "a log-on failure has no statement";
+}
+
+TEST_P(LoginTest, MissingDatabaseFileIsExplainedAndTheDialogStays)
+{
+    if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "only an SQLite file can be missing";
+    // As on the first start of an installed program: the settings name a file nobody created yet.
+    IniFile(QDir(startFolder->path()).filePath("sdku.ini")).writeString("Alias", "SERVER_NAME", "SERVER_OIK");
+    startBase();
+    oraMessages.clear();
+    const QString expectedFile = QDir(startFolder->path()).filePath("SERVER_OIK.db");
+    ScriptedDialogs dialogs;
+    dialogs->expectMessageContaining(kErrorCaption, QStringLiteral("outage-admin init ") + expectedFile,
+                                     MessageButton::Ok);
+    EXPECT_EQ(makeLogin()->CheckLogin(QStringLiteral("demo"), QStringLiteral("demo")), 0);
+    EXPECT_TRUE(oraMessages.empty()) << "the advice replaces the driver's message";
+    EXPECT_FALSE(QFileInfo::exists(expectedFile)) << "the login never creates a database";
 }
 
 TEST_P(LoginTest, CancelAsksBeforeLeavingTheProgram)

@@ -1,5 +1,6 @@
 #include "access/forms/note_login.h"
 
+#include "access/missing_database.h"
 #include "app/session_state.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
@@ -46,7 +47,13 @@ int TLoginWithQuery::CheckLogin(const QString& name, const QString& password)
         // Recorded whatever the rights check answered.
         RecordLoginAddress(base_, session().UserTabNum, host);
     } catch (const DbError& error) {
-        ShowOraError(error.message(), error.statementText());
+        // A database that was never created gets advice, in a box that fits
+        // it, instead of the driver's words.
+        const QString advice = MissingDatabaseAdvice(base_.ADatabase.database(), base_.StartFolder(), base_.IniPath());
+        if (advice.isEmpty())
+            ShowOraError(error.message(), error.statementText());
+        else
+            dialogs().message(this, kErrorCaption, advice, MessageIcon::Error, MessageButton::Ok, MessageButton::Ok);
     } catch (const std::exception& error) {
         ShowOraError(QString::fromLocal8Bit(error.what()), QString());
     }

@@ -1,6 +1,7 @@
 #include "app/forms/about_box.h"
 
 #include "app/forms/tool_icons.h"
+#include "app/program_version.h"
 #include "app/session_state.h"
 
 #include <QFrame>
@@ -27,7 +28,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     ProductName->setFont(titleFont);
-    Version = new QLabel(QStringLiteral("Версия 4.01"), panel);
+    Version = new QLabel(QStringLiteral("Версия ") + ProgramVersion(), panel);
     Comments = new QLabel(QStringLiteral("Программа формирования и ведения ведомости отключений в сетях ОАО \"") +
                               kCompanyName + QLatin1Char('"'),
                           panel);

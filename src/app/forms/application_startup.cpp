@@ -2,13 +2,17 @@
 
 #include "app/forms/about_box.h"
 #include "app/forms/tool_icons.h"
+#include "app/installed_layout.h"
+#include "app/per_user_folder.h"
 #include "app/session_state.h"
 #include "db/forms/database_ui.h"
 #include "db/oracle_base.h"
 #include "editing/forms/editing_dialogs.h"
 #include "platform/host_info.h"
+#include "platform/ui/dialog_service.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
 #include <memory>
 
@@ -32,6 +36,18 @@ struct ApplicationDialogs {
 };
 
 }  // namespace
+
+bool EnterPerUserStartFolder()
+{
+    const QString folder = PerUserStartFolder();
+    QString error = PreparePerUserStartFolder(folder, SystemSettingsExample(QCoreApplication::applicationDirPath()));
+    if (error.isEmpty() && !QDir::setCurrent(folder))
+        error = QStringLiteral("Не удалось перейти в рабочую папку программы ") + folder + QLatin1Char('.');
+    if (error.isEmpty()) return true;
+    QApplication::setWindowIcon(toolIcon(ToolIcon::Program));
+    dialogs().message(nullptr, QStringLiteral("Ошибка"), error, MessageIcon::Error, MessageButton::Ok);
+    return false;
+}
 
 int RunApplication(QApplication& app, MainFormEnvironment environment)
 {

@@ -7,5 +7,9 @@
 
 class QApplication;
 
+// Makes the per-user folder (created and seeded on first use) the current
+// directory, so that the start folder is that folder; says why when it cannot.
+bool EnterPerUserStartFolder();
+
 // Runs the program; returns the exit code of the event loop.
 int RunApplication(QApplication& app, MainFormEnvironment environment = {});

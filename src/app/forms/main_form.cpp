@@ -6,6 +6,7 @@
 #include "app/forms/about_box.h"
 #include "app/forms/tool_icons.h"
 #include "app/help_document.h"
+#include "app/installed_layout.h"
 #include "app/page_controls.h"
 #include "app/session_state.h"
 #include "app/startup_values.h"
@@ -481,7 +482,8 @@ void TMainForm::N9Click()
 
 void TMainForm::N12Click()
 {
-    const QString path = FindHelpDocument({session().StartFolder, QCoreApplication::applicationDirPath()});
+    const QString path = FindHelpDocument({session().StartFolder, QCoreApplication::applicationDirPath(),
+                                           InstalledDataFolder(QCoreApplication::applicationDirPath())});
     if (path.isEmpty()) {
         dialogs().message(this, QStringLiteral("Предупреждение"),
                           QStringLiteral("Файл справки ") + kHelpFileName +

@@ -187,3 +187,14 @@ QIcon toolIcon(ToolIcon icon)
     }
     return result;
 }
+
+QImage toolIconImage(ToolIcon icon, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(double(size) / kSize, double(size) / kSize);
+    paint(painter, icon);
+    painter.end();
+    return image;
+}

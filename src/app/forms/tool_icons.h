@@ -3,6 +3,7 @@
 // in code so that they look the same on every desktop.
 
 #include <QIcon>
+#include <QImage>
 
 enum class ToolIcon {
     Program,
@@ -23,3 +24,7 @@ enum class ToolIcon {
 };
 
 QIcon toolIcon(ToolIcon icon);
+
+// The same glyph drawn at any size (size by size pixels), for the icon files
+// of an installation.
+QImage toolIconImage(ToolIcon icon, int size);
