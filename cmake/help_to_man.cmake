@@ -14,6 +14,8 @@
 # With SUBCOMMANDS, the first words of the items under "Commands:" are
 # commands whose own "prog COMMAND --help" becomes a section COMMANDS.
 
+cmake_minimum_required(VERSION 3.25)
+
 foreach(var PROGRAM NAME OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "help_to_man.cmake: ${var} is not set")
@@ -57,8 +59,10 @@ function(roff out_var text)
 endfunction()
 
 function(indent_of out_var line)
-  string(REGEX MATCH "^ *" spaces "${line}")
-  string(LENGTH "${spaces}" width)
+  string(REGEX REPLACE "^ +" "" rest "${line}")
+  string(LENGTH "${line}" full)
+  string(LENGTH "${rest}" trimmed)
+  math(EXPR width "${full} - ${trimmed}")
   set(${out_var} ${width} PARENT_SCOPE)
 endfunction()
 
@@ -82,8 +86,9 @@ function(convert_help prefix text heading_macro inline_usage)
       set(state none)
     elseif(stripped MATCHES "^(Usage|Использование|or|или): +(.*)$" AND (state STREQUAL "usage" OR indent EQUAL 0))
       roff(usage "${CMAKE_MATCH_2}")
-      string(REGEX REPLACE "^([^ ]+) *" "" usage_rest "${usage}")
-      string(REGEX MATCH "^[^ ]+" usage_program "${usage}")
+      string(REGEX MATCH "^([^ ]+) *(.*)$" usage "${usage}")
+      set(usage_program "${CMAKE_MATCH_1}")
+      set(usage_rest "${CMAKE_MATCH_2}")
       if(inline_usage)
         string(APPEND body ".PP\n.B ${usage_program}\n${usage_rest}\n")
       else()

@@ -3,7 +3,7 @@
 //   program_icon_png SIZE FILE
 #include "app/forms/tool_icons.h"
 
-#include <QGuiApplication>
+#include <QString>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -12,9 +12,6 @@ int main(int argc, char** argv)
         std::fputs("usage: program_icon_png SIZE FILE\n", stderr);
         return 2;
     }
-    // Drawing into an image needs no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     bool ok = false;
     const int size = QString::fromLocal8Bit(argv[1]).toInt(&ok);
     if (!ok || size < 8 || size > 1024) {
