@@ -45,7 +45,7 @@ fi
 
 step "installing $deb"
 export DEBIAN_FRONTEND=noninteractive
-timeout 600 apt-get install -y -qq --allow-downgrades -o DPkg::Lock::Timeout=300 "$deb" >/dev/null
+timeout 600 apt-get install --reinstall -y -qq --allow-downgrades -o DPkg::Lock::Timeout=300 "$deb" >/dev/null
 
 work=$(mktemp -d /tmp/outage-package.XXXXXX)
 chmod 755 "$work"

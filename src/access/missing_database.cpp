@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -42,27 +43,35 @@ QString MissingDatabaseAdvice(const QString& connectId, const QString& startFold
     const QString path = DbSession::sqliteFilePath(connectId, startFolder);
     const QFileInfo file(path);
 
+    // The commands are given for the file's own folder, where they stay short.
+    const QString folder = file.absolutePath();
     QString what;
     if (!file.exists())
-        what = QStringLiteral("База данных ведомости не найдена: нет файла\n") + path;
+        what = QStringLiteral("База данных ведомости не найдена: в папке\n") + folder + QStringLiteral("\nнет файла ") +
+               file.fileName() + QLatin1Char('.');
     else if (file.isFile() && lacksRegisterTables(path))
-        what = QStringLiteral("В файле\n") + path +
+        what = QStringLiteral("В файле ") + file.fileName() + QStringLiteral(" папки\n") + folder +
                QStringLiteral("\nнет таблиц ведомости отключений: база данных не создана.");
     else
         return {};
 
-    const QString database = shellWord(path);
-    return what + QStringLiteral("\n\nБазу данных и первого пользователя создаёт программа outage-admin:\n") +
-           QStringLiteral("    outage-admin init ") + database + QLatin1Char('\n') +
-           QStringLiteral("    outage-admin user add ") + database +
-           QStringLiteral(" --tabnum 1 --login ИМЯ --name \"Фамилия И. О.\" --level 3\n") +
-           QStringLiteral(
-               "(пароль нового пользователя она спросит). Чтобы попробовать программу, "
-               "базу можно затем заполнить учебными данными:\n") +
-           QStringLiteral("    outage-admin demo ") + database + QStringLiteral(" --outages 2000\n\n") +
-           QStringLiteral(
-               "Другую базу (файл SQLite или сервер PostgreSQL) называет ключ SERVER_NAME раздела [Alias] "
-               "файла настроек\n") +
-           settingsFile + (QFileInfo::exists(settingsFile) ? QString() : QStringLiteral(" (его пока нет)")) +
-           QLatin1Char('.');
+    const QString database = shellWord(file.fileName());
+    const QString settingsNote = QFileInfo::exists(settingsFile) ? QString() : QStringLiteral(" (его пока нет)");
+    const QStringList lines{
+        what,
+        QString(),
+        QStringLiteral("Базу данных и первого пользователя создаёт программа outage-admin:"),
+        QStringLiteral("    cd ") + shellWord(folder),
+        QStringLiteral("    outage-admin init ") + database,
+        QStringLiteral("    outage-admin user add ") + database +
+            QStringLiteral(" --tabnum 1 --login ИМЯ --name \"Фамилия И. О.\" --level 3"),
+        QStringLiteral("(пароль нового пользователя она спросит). Чтобы попробовать программу, "
+                       "базу можно затем заполнить учебными данными:"),
+        QStringLiteral("    outage-admin demo ") + database + QStringLiteral(" --outages 2000"),
+        QString(),
+        QStringLiteral("Другую базу (файл SQLite или сервер PostgreSQL) называет ключ SERVER_NAME "
+                       "раздела [Alias] файла настроек"),
+        settingsFile + settingsNote + QLatin1Char('.'),
+    };
+    return lines.join(QLatin1Char('\n'));
 }

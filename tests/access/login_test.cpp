@@ -268,7 +268,7 @@ TEST_P(LoginTest, MissingDatabaseFileIsExplainedAndTheDialogStays)
     oraMessages.clear();
     const QString expectedFile = QDir(startFolder->path()).filePath("SERVER_OIK.db");
     ScriptedDialogs dialogs;
-    dialogs->expectMessageContaining(kErrorCaption, QStringLiteral("outage-admin init ") + expectedFile,
+    dialogs->expectMessageContaining(kErrorCaption, QStringLiteral("outage-admin init SERVER_OIK.db"),
                                      MessageButton::Ok);
     EXPECT_EQ(makeLogin()->CheckLogin(QStringLiteral("demo"), QStringLiteral("demo")), 0);
     EXPECT_TRUE(oraMessages.empty()) << "the advice replaces the driver's message";

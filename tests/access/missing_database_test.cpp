@@ -59,12 +59,13 @@ TEST(MissingDatabase, AdviceOnlyWhenTheSqliteDatabaseIsNotThere)
             EXPECT_TRUE(advice.isEmpty()) << c.connectId << ": " << advice.toStdString();
             continue;
         }
-        const QString file = DbSession::sqliteFilePath(QString::fromUtf8(c.connectId), folder.path());
+        const QFileInfo file(DbSession::sqliteFilePath(QString::fromUtf8(c.connectId), folder.path()));
         EXPECT_TRUE(advice.contains(QString::fromUtf8(c.fragment))) << c.connectId << ": " << advice.toStdString();
-        // The commands to run name the very file the program looks for.
-        EXPECT_TRUE(advice.contains(QStringLiteral("outage-admin init ") + file)) << c.connectId;
-        EXPECT_TRUE(advice.contains(QStringLiteral("outage-admin user add ") + file)) << c.connectId;
-        EXPECT_TRUE(advice.contains(QStringLiteral("outage-admin demo ") + file)) << c.connectId;
+        // The commands to run name the very file the program looks for, in its folder.
+        EXPECT_TRUE(advice.contains(QStringLiteral("cd ") + file.absolutePath() + "\n")) << c.connectId;
+        EXPECT_TRUE(advice.contains(QStringLiteral("outage-admin init ") + file.fileName() + "\n")) << c.connectId;
+        EXPECT_TRUE(advice.contains(QStringLiteral("outage-admin user add ") + file.fileName())) << c.connectId;
+        EXPECT_TRUE(advice.contains(QStringLiteral("outage-admin demo ") + file.fileName())) << c.connectId;
         EXPECT_TRUE(advice.contains(settings + QStringLiteral(" (его пока нет)"))) << c.connectId;
     }
     // Probing never creates or changes a file.
@@ -72,7 +73,7 @@ TEST(MissingDatabase, AdviceOnlyWhenTheSqliteDatabaseIsNotThere)
     EXPECT_EQ(QFileInfo(dir.filePath("empty.db")).size(), 0);
 }
 
-TEST(MissingDatabase, CommandsQuoteAPathWithBlanks)
+TEST(MissingDatabase, CommandsQuoteAFolderWithBlanks)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -80,8 +81,8 @@ TEST(MissingDatabase, CommandsQuoteAPathWithBlanks)
     ASSERT_TRUE(QDir().mkpath(start));
     writeFile(QDir(start).filePath("sdku.ini"), "[Alias]\n");
     const QString advice = MissingDatabaseAdvice("SERVER_OIK", start, QDir(start).filePath("sdku.ini"));
-    QString quoted = QDir(start).filePath("SERVER_OIK.db");
+    QString quoted = start;
     quoted.replace("'", "'\\''");
-    EXPECT_TRUE(advice.contains(QStringLiteral("outage-admin init '") + quoted + "'")) << advice.toStdString();
+    EXPECT_TRUE(advice.contains(QStringLiteral("cd '") + quoted + "'\n")) << advice.toStdString();
     EXPECT_FALSE(advice.contains("(его пока нет)")) << "the settings file exists";
 }
