@@ -1,6 +1,7 @@
 // The admin tool's command line: help, and one clear line on stderr with a
 // non-zero exit for every bad argument, before anything is touched.
 #include "admin/admin_process.h"
+#include "app/program_version.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -76,6 +77,14 @@ TEST(AdminArguments, HelpDescribesEveryCommandAndItsOptions)
     for (const char* option :
          {"--tabnum N", "--login NAME", "--level 1..4", "[--password-stdin]", "OUTAGE_DB_PASSWORD"})
         EXPECT_TRUE(userAdd.out.contains(QLatin1String(option))) << option;
+}
+
+TEST(AdminArguments, VersionIsTheProgramsVersion)
+{
+    const AdminResult tool = runAdmin({"--version"});
+    EXPECT_EQ(tool.exitCode, 0);
+    EXPECT_EQ(tool.out, VersionLine(QStringLiteral("outage-admin")) + QLatin1Char('\n'));
+    EXPECT_TRUE(tool.err.isEmpty());
 }
 
 }  // namespace
