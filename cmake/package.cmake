@@ -29,6 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OUTAGE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Packages needed at run time but never linked (fonts, translations) are named
+# in CPACK_DEBIAN_PACKAGE_DEPENDS; CPack adds the computed ones to them.
 # The example settings are the administrator's to edit: a conffile, kept
 # across upgrades.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/conffiles ${CMAKE_BINARY_DIR}/debian/conffiles COPYONLY)
