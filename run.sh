@@ -9,7 +9,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 scripts/install_deps.sh
 scripts/build.sh --target outage-register outage-admin
-build_dir="$PWD/${OUTAGE_BUILD_DIR:-build}"
+# OUTAGE_BUILD_DIR may be absolute or relative to this folder, as for build.sh.
+build_dir="${OUTAGE_BUILD_DIR:-build}"
+case "$build_dir" in
+  /*) ;;
+  *) build_dir="$PWD/$build_dir" ;;
+esac
 mkdir -p demo
 cd demo
 if [ ! -f SERVER_OIK.db ]; then

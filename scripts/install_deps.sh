@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl1-mesa-dev
   libsqlite3-dev sqlite3 libpq-dev
   libgtest-dev fonts-dejavu-core
+  # Free faces with the widths of the Windows faces the windows were drawn
+  # for, and Qt's own Russian texts (standard buttons, file and print dialogs).
+  fonts-crosextra-carlito fonts-liberation2 qt6-translations-l10n
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(postgresql postgresql-client python3-xlrd poppler-utils)

@@ -1,6 +1,7 @@
 // Entry of the admin tool: creates databases, users and demo data (see
 // admin_dispatch.cpp for the command line, admin_command_list.h for the commands).
 #include "admin/admin_dispatch.h"
+#include "platform/ui/designed_fonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,10 +24,10 @@ int main(int argc, char** argv)
     // Only the report lays out and prints register grids, which needs the GUI
     // library (on the offscreen platform: the tool never shows a window).
     if (argc > 1 && qstrcmp(argv[1], "report") == 0) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(keepOnlySeriousQtMessages);
         QApplication app(argc, argv);
+        UseDesignedFonts();  // the same faces as the program's printout
         return runAdminTool(QCoreApplication::arguments().mid(1));
     }
     QCoreApplication app(argc, argv);

@@ -7,6 +7,8 @@ PageControls PageControlsFor(int species, int accessLevel)
     PageControls controls;
     switch (species) {
         case 2:  // 110 kV lines: the group decides, there is no RES
+            // Enabled here too, or it would stay disabled after the bus-section page.
+            controls.groupListEnabled = true;
             controls.resListEnabled = false;
             controls.clearResList = true;
             controls.faultDistancePanel = FaultDistancePanelShown(accessLevel);

@@ -6,8 +6,7 @@
 #include <optional>
 
 struct PageControls {
-    // Enabled state of the group list; nothing leaves it as it was (the 110 kV
-    // line page does not touch it).
+    // Enabled state of the group list; nothing leaves it as it was.
     std::optional<bool> groupListEnabled;
     bool resListEnabled = true;
     bool clearGroupList = false;  // select the empty entry

@@ -10,8 +10,10 @@
 #include "app/forms/application_startup.h"
 #include "app/forms/main_form.h"
 #include "platform/format_settings.h"
+#include "platform/ui/elided_label.h"
 #include "register/forms/register_pages.h"
 #include "register/outage_kinds.h"
+#include "support/layout_faults.h"
 #include "support/scripted_dialogs.h"
 
 #include <QAction>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -260,8 +263,8 @@ TEST_P(MainFormTest, PageChangeSetsTheListsAndTheCurrentGrid)
     EXPECT_FALSE(form->ComboBox1_2->isEnabled());
     EXPECT_EQ(form->ComboBox1_1->currentText(), QString());
 
-    form->PageControl1->setCurrentIndex(2);  // the 110 kV page leaves the group list as it was
-    EXPECT_FALSE(form->ComboBox1_1->isEnabled());
+    form->PageControl1->setCurrentIndex(2);  // 110 kV outages are filtered by group after the bus sections too
+    EXPECT_TRUE(form->ComboBox1_1->isEnabled());
 
     form->PageControl1->setCurrentIndex(4);
     EXPECT_EQ(form->PageControl1->currentSpecies(), 4);
@@ -269,6 +272,47 @@ TEST_P(MainFormTest, PageChangeSetsTheListsAndTheCurrentGrid)
     EXPECT_TRUE(form->ComboBox1_2->isEnabled());
     EXPECT_GE(form->PageControl1->SavedRow, 1);
     EXPECT_GE(form->PageControl1->SavedTopRow, 1);
+}
+
+TEST_P(MainFormTest, FitsA1024By768ScreenOnEveryPageWithLongNames)
+{
+    // Level 4: the fault-distance panel stands alone in the button strip.
+    addDemoUser(4);
+    const QString longGroup = QStringLiteral("Центральные электрические сети Северо-Западного района области");
+    addGroup(1, longGroup);
+    addRes(10, QStringLiteral("Октябрьский городской район электрических сетей"));
+    addMember(1, 10);
+    ScriptedDialogs dialogs;
+    auto form = createForm();
+    form->SpeedButton2_1->setText(QStringLiteral("За 28.12.26 06:00 - 29.12.26 05:59"));
+    form->resize(1024, 700);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+    for (int species = 0; species < 6; ++species) {
+        SCOPED_TRACE(species);
+        form->PageControl1->setCurrentIndex(species);
+        QLabel* title = form->PageControl1->titleLabel(species);
+        title->setText(PageTitle(species) + QStringLiteral(" по группе РЭС ") + longGroup + QStringLiteral(" и ") +
+                       longGroup +
+                       QStringLiteral(", РЭС Октябрьский городской район электрических сетей") +
+                       QStringLiteral(" за 28.12.26 06:00 - 29.12.26 05:59"));
+        QCoreApplication::processEvents();
+        title->repaint();
+
+        const QSize least = form->minimumSizeHint();
+        EXPECT_LE(least.width(), 1024);
+        EXPECT_LE(least.height(), 740);
+        const auto* elided = static_cast<ElidedLabel*>(title);
+        EXPECT_NE(elided->shownText(), title->text()) << "too long for the screen";
+        EXPECT_EQ(title->toolTip(), title->text()) << "the cut title is whole in its tooltip";
+        EXPECT_GE(form->SpeedButton2_1->width(), form->SpeedButton2_1->sizeHint().width())
+            << "the interval is shown whole";
+        const QStringList faults = LayoutFaults(*form->ToolArea);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(form->Panel7->isVisible(), species == 2);
+        if (form->Panel7->isVisible()) EXPECT_LE(form->Panel7->width(), form->Panel7->sizeHint().width());
+    }
 }
 
 TEST_P(MainFormTest, SelectionInputsFollowTheControls)

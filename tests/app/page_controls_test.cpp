@@ -17,7 +17,8 @@ TEST(PageControls, ListsPerPage)
             EXPECT_FALSE(c.faultDistancePanel) << "species " << species << " level " << level;
         }
         const PageControls lines110 = PageControlsFor(2, level);
-        EXPECT_EQ(lines110.groupListEnabled, std::nullopt) << "the group list keeps its state on the 110 kV page";
+        EXPECT_EQ(lines110.groupListEnabled, std::optional<bool>(true))
+            << "110 kV outages are filtered by group, also after the bus-section page";
         EXPECT_FALSE(lines110.resListEnabled);
         EXPECT_TRUE(lines110.clearResList);
         EXPECT_FALSE(lines110.clearGroupList);

@@ -8,6 +8,7 @@
 #include "qt_printers.h"
 #include "support/scripted_dialogs.h"
 
+#include "app/session_state.h"
 #include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
 
@@ -117,6 +118,16 @@ TEST(GridPrinting, OversizeRowIsPrintedClippedAndPrintingGoesOn)
     const QVector<int> where = pagesOfRows(path, info.pages, 3);
     EXPECT_EQ(where, (QVector<int>{0, 1, 2, 3}));
     EXPECT_TRUE(PdfText(path, 3).contains(QStringLiteral("Количество отключений 3")));
+}
+
+TEST(GridPrinting, PageNeverReadSaysSoAndOpensNoPrintDialog)
+{
+    RegisterPages pages;  // the header and the empty row only
+    pages.setCurrentGrid(kSpecies);
+    ScriptedDialogs dialogs;
+    dialogs->expectMessage(kApplicationTitle, QStringLiteral("Пустая таблица. Предварительно прочтите данные."),
+                           MessageButton::Ok);
+    PrintRegisterPage(nullptr, pages);
 }
 
 TEST(GridPrinting, CancelledDialogPrintsNothingAndAFailedJobIsReported)

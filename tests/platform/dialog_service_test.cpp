@@ -14,11 +14,13 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <bitset>
+#include <cstdlib>
 
 #include "qt_print.h"
 
@@ -280,6 +282,30 @@ TEST(QtDialogService, MessageBoxShowsRussianButtons)
         EXPECT_EQ(texts.size(), int(std::bitset<8>(c.buttons.toInt()).count()));
         if (!c.press.isEmpty()) EXPECT_TRUE(texts.contains(c.press)) << texts.join(",").toStdString();
     }
+    DialogService::install(previous);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtDialogService, BoxOfAHiddenWindowStandsInTheMiddleOfTheScreen)
+{
+    // The command-line login reports a refusal while its own window is hidden.
+    DialogService* previous = DialogService::install(nullptr);
+    QWidget hiddenOwner;
+    hiddenOwner.setGeometry(0, 0, 300, 200);
+    QRect shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        shown = box->frameGeometry();
+        box->close();
+    });
+    dialogs().message(&hiddenOwner, kWarning, "Пользователь не найден", MessageIcon::Error, MessageButton::Cancel);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(shown.center().x() - screen.center().x()), 2) << shown.x();
+    EXPECT_LE(std::abs(shown.center().y() - screen.center().y()), 2) << shown.y();
     DialogService::install(previous);
 }
 

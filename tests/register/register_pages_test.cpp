@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -138,6 +139,14 @@ TEST_F(RegisterPagesTest, DoubleClickOnTheEmptyRow)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, empty.center());
     EXPECT_EQ(spy.count(), 1);
     EXPECT_LE(pages.currentRecordId(), 0);
+}
+
+TEST_F(RegisterPagesTest, DoubleClickOnTheHeaderRowCountsToo)
+{
+    QSignalSpy spy(&pages, &RegisterPages::gridDoubleClicked);
+    QHeaderView* header = pages.grid(0)->horizontalHeader();
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(4) + 10, 5));
+    EXPECT_EQ(spy.count(), 1);
 }
 
 TEST_F(RegisterPagesTest, RememberGridPositionNeverGivesZero)

@@ -9,7 +9,9 @@
 #include "db/oracle_base.h"
 #include "editing/forms/editing_dialogs.h"
 #include "platform/host_info.h"
+#include "platform/ui/designed_fonts.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/qt_translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,6 +57,8 @@ int RunApplication(QApplication& app, MainFormEnvironment environment)
     // name to every window caption, and the captions must stay as they are.
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setWindowIcon(toolIcon(ToolIcon::Program));
+    UseDesignedFonts();
+    InstallQtRussianTranslations(app);
     // The main window's close ends the program even while the notice is up.
     app.setQuitOnLastWindowClosed(false);
 

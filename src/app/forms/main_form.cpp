@@ -17,6 +17,7 @@
 #include "exchange/forms/register_print.h"
 #include "platform/format_settings.h"
 #include "platform/host_info.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/dialog_service.h"
 #include "register/forms/register_pages.h"
 #include "register/forms/structure_combo.h"
@@ -44,7 +45,9 @@ constexpr int kToolAreaHeight = 61;
 constexpr int kSelectionPanelWidth = 532;
 constexpr int kLowerStripHeight = 29;
 constexpr int kComboVisibleItems = 20;
+constexpr int kComboMinimumCharacters = 6;
 
+const QString kIntervalHint = QStringLiteral("Выбор интервала времени");
 const QString kShortDateFormat = QStringLiteral("dd.MM.yyyy");  // "DD.MM.YYYY"
 
 void SetBackground(QWidget* widget, const QColor& colour)
@@ -70,6 +73,10 @@ QComboBox* MakeStructureCombo(const QString& name, const QString& hint, QWidget*
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(kComboVisibleItems);
+    // Long group names must not take the interval button's room: the list
+    // keeps a few characters' width, and its drop-down still shows whole names.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(kComboMinimumCharacters);
     return box;
 }
 
@@ -179,10 +186,13 @@ QFrame* TMainForm::buildSelectionPanel()
     ComboBox1_2 = MakeStructureCombo(QStringLiteral("ComboBox1_2"), QStringLiteral("Выбор РЭС"), Panel2);
     connect(ComboBox1_1, &QComboBox::activated, this, &TMainForm::ComboBox1_1Change);
 
-    SpeedButton2_1 = makeSpeedButton(QStringLiteral("SpeedButton2_1"), QStringLiteral("Выбор интервала времени"), Panel2);
+    SpeedButton2_1 = makeSpeedButton(QStringLiteral("SpeedButton2_1"), kIntervalHint, Panel2);
     SpeedButton2_1->setIcon(toolIcon(ToolIcon::Interval));
     SpeedButton2_1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SpeedButton2_1->setText(IntervalButtonCaption(QDate::currentDate().year()));
+    // The button takes the width of its whole caption; the lists give way.
+    SpeedButton2_1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    SpeedButton2_1->installEventFilter(this);
     connect(SpeedButton2_1, &QToolButton::clicked, this, &TMainForm::SpeedButton2_1Click);
 
     SpeedButton2_3 = makeSpeedButton(QStringLiteral("SpeedButton2_3"),
@@ -258,7 +268,7 @@ QFrame* TMainForm::buildIdentityPanel()
     Panel3->setFrameShape(QFrame::Panel);
     Panel3->setFrameShadow(QFrame::Sunken);
 
-    lbIdent = new QLabel(Panel3);
+    lbIdent = new ElidedLabel(QString(), Panel3);
     lbIdent->setObjectName(QStringLiteral("lbIdent"));
     lbIdent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette identPalette = lbIdent->palette();
@@ -276,6 +286,7 @@ QFrame* TMainForm::buildIdentityPanel()
     SpeedButton5 = makeSpeedButton(QStringLiteral("SpeedButton5"), QStringLiteral("Расстояние до места повреждения"), Panel7);
     SpeedButton5->setIcon(toolIcon(ToolIcon::FaultDistance));
     connect(SpeedButton5, &QToolButton::clicked, this, &TMainForm::SpeedButton5Click);
+    Panel7->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* panel7Layout = new QHBoxLayout(Panel7);
     panel7Layout->setContentsMargins(2, 0, 2, 0);
     panel7Layout->addWidget(SpeedButton5);
@@ -295,6 +306,7 @@ QFrame* TMainForm::buildIdentityPanel()
     connect(SpeedButton3_1, &QToolButton::clicked, this, &TMainForm::SpeedButton3_1Click);
     connect(SpeedButton3_2, &QToolButton::clicked, this, &TMainForm::SpeedButton3_2Click);
     connect(SpeedButton3_3, &QToolButton::clicked, this, &TMainForm::SpeedButton3_3Click);
+    Panel6->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* panel6Layout = new QHBoxLayout(Panel6);
     panel6Layout->setContentsMargins(2, 0, 2, 0);
     panel6Layout->setSpacing(2);
@@ -316,6 +328,8 @@ QFrame* TMainForm::buildIdentityPanel()
     strip->addWidget(Panel7);
     strip->addWidget(Panel6);
     strip->addWidget(Panel5, 1);
+    // Keeps the strip's left panels at their own width when Panel5 is hidden.
+    strip->addStretch(0);
 
     auto* layout = new QVBoxLayout(Panel3);
     layout->setContentsMargins(4, 1, 6, 1);
@@ -505,6 +519,18 @@ void TMainForm::miChangePswClick()
     if (session().UserTabNum == 0) return;
     TFormChang form(&base_, this);
     dialogs().showModal(form);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // An interval caption wider than the room left for it is shown whole in
+    // the tooltip, after the button's hint.
+    if (watched == SpeedButton2_1 && event->type() == QEvent::ToolTip) {
+        const bool whole = SpeedButton2_1->width() >= SpeedButton2_1->sizeHint().width();
+        SpeedButton2_1->setToolTip(whole ? kIntervalHint
+                                         : kIntervalHint + QStringLiteral(": ") + SpeedButton2_1->text());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -10,6 +10,7 @@
 #include "editing/forms/tim_dlg.h"
 #include "editing/forms/transfer_commands.h"
 #include "editing/save_outage.h"
+#include "platform/ui/designed_fonts.h"
 #include "platform/ui/dialog_service.h"
 #include "register/forms/structure_combo.h"
 
@@ -101,9 +102,7 @@ TEdiForm::TEdiForm(Workstation station, QWidget* parent) : QDialog(parent), stat
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
     // The designed 8-point face; the text fields have their own.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    setFont(DesignedDialogFont());
 
     buildTopPanel();
     buildMiddlePanel();

@@ -2,6 +2,7 @@
 
 #include "exchange/grid_pagination.h"
 #include "platform/ui/string_grid.h"
+#include "platform/ui/wrapped_text.h"
 
 #include <QHash>
 #include <QPagedPaintDevice>
@@ -16,7 +17,6 @@ constexpr int kFixedColumns = 1;
 constexpr int kPrintPointSize = 10;
 constexpr int kFixedPenWidth = 4;
 constexpr int kPenWidth = 2;
-constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 
 int nearest(double value)
 {
@@ -35,7 +35,7 @@ void drawRow(QPainter& canvas, const StringGrid& grid, int row, int left, int y,
         const bool fixed = row < kFixedRows || c < kFixedColumns;
         canvas.setPen(QPen(Qt::black, fixed ? kFixedPenWidth : kPenWidth));
         canvas.drawRect(cell);
-        canvas.drawText(cell.adjusted(pad, pad, 0, 0), kTextFlags, grid.cell(c, row));
+        DrawWrappedText(canvas, cell.adjusted(pad, pad, 0, 0), Qt::AlignLeft, grid.cell(c, row));
         x += w;
     }
 }
@@ -58,7 +58,7 @@ int GridRowPrintHeight(QPainter& canvas, const StringGrid& grid, int row, double
         if (text.isEmpty()) continue;
         const int w = std::max(1, printedWidth(grid, c, scale) - pad);
         const QRect room(0, 0, w, std::numeric_limits<int>::max() / 4);
-        h = std::max(h, canvas.boundingRect(room, kTextFlags, text).height() + 2 * pad);
+        h = std::max(h, WrappedTextRect(canvas.font(), canvas.device(), room, Qt::AlignLeft, text).height() + 2 * pad);
     }
     return h;
 }

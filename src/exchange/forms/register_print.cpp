@@ -57,10 +57,19 @@ bool PrintRegisterGrid(QPrinter& printer, const StringGrid& grid, int gridWidth,
     return printed;
 }
 
+bool GridHoldsOutages(const StringGrid& grid)
+{
+    // A page never read still has its empty row under the header; only rows
+    // marked "#" carry outages.
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (grid.cell(0, row) == QLatin1String("#")) return true;
+    return false;
+}
+
 void PrintRegisterPage(QWidget* parent, const RegisterPages& pages)
 {
     const StringGrid* grid = pages.CurrentGrid();
-    if (grid == nullptr || grid->rowCount() < 2) {
+    if (grid == nullptr || !GridHoldsOutages(*grid)) {
         dialogs().message(parent, kApplicationTitle, EmptyTableText(), MessageIcon::None, MessageButton::Ok);
         return;
     }

@@ -13,6 +13,10 @@ class StringGrid;
 // The message for a page that has not been read.
 QString EmptyTableText();
 
+// Whether any row of the grid carries an outage (marked "#"); printing a
+// grid without one shows EmptyTableText instead.
+bool GridHoldsOutages(const StringGrid& grid);
+
 // The active page's heading and summary line.
 QString ActivePageTitle(const RegisterPages& pages);
 QString ActivePageSummary(const RegisterPages& pages);

@@ -1,11 +1,16 @@
 #include "platform/ui/dialog_service.h"
 
+#include "platform/ui/window_placement_qt.h"
+
+#include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -48,19 +53,40 @@ MessageButton closeAnswer(MessageButtons buttons)
     return MessageButton::Ok;
 }
 
+// A box whose owner is hidden (the login while it checks the command line)
+// would be centred on that hidden window, at the top left of the screen.
+// Such a box goes to the middle of the screen under the pointer instead,
+// then near the pointer and inside the desktop as the program's dialogs do.
+QWidget* visibleOwner(QWidget* parent) { return parent != nullptr && parent->window()->isVisible() ? parent : nullptr; }
+
+void placeOwnerless(QDialog& box)
+{
+    box.adjustSize();
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    QRect bounds = box.frameGeometry();
+    bounds.moveCenter(screen->availableGeometry().center());
+    box.move(bounds.topLeft());
+    PlaceNearPointer(&box);
+    FitIntoDesktop(&box);
+}
+
 class QtDialogService final : public DialogService {
 public:
     MessageButton message(QWidget* parent, const QString& caption, const QString& text, MessageIcon icon,
                           MessageButtons buttons, MessageButton defaultButton) override
     {
         if (buttons == MessageButtons()) buttons = MessageButton::Ok;
-        QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, parent);
+        QWidget* owner = visibleOwner(parent);
+        QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, owner);
         for (const ButtonText& entry : kButtons) {
             if (!buttons.testFlag(entry.button)) continue;
             QPushButton* button = box.addButton(entry.standard);
             button->setText(QString::fromUtf16(entry.text));
             if (entry.button == defaultButton) box.setDefaultButton(button);
         }
+        if (owner == nullptr) placeOwnerless(box);
         box.exec();
         const auto clicked = box.standardButton(box.clickedButton());
         for (const ButtonText& entry : kButtons)

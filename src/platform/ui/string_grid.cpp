@@ -193,6 +193,12 @@ StringGridHeader::StringGridHeader(StringGrid* grid) : QHeaderView(Qt::Horizonta
 
 QSize StringGridHeader::sizeHint() const { return QSize(length(), grid_->rowHeight(0)); }
 
+void StringGridHeader::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QHeaderView::mouseDoubleClickEvent(event);
+    emit grid_->gridDoubleClicked();
+}
+
 void StringGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     if (!rect.isValid()) return;

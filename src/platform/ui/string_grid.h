@@ -93,6 +93,8 @@ public:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    // The header row is the grid's row 0: a double click on it is one on the grid.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     StringGrid* grid_;

@@ -2,13 +2,15 @@
 
 #include "app/session_state.h"
 #include "editing/work_record.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/string_grid.h"
+#include "platform/ui/wrapped_text.h"
 #include "register/forms/register_picture.h"
+#include "register/outage_kinds.h"
 #include "register/register_columns.h"
 #include "register/register_reader.h"
 #include "register/register_row.h"
 #include "register/selection_statement.h"
-#include "register/outage_kinds.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -57,7 +59,8 @@ RegisterPages::Page RegisterPages::buildPage(int species)
     titlePanel->setFrameShadow(QFrame::Plain);
     auto* titleRow = new QHBoxLayout(titlePanel);
     titleRow->setContentsMargins(6, 3, 6, 3);
-    page.title = new QLabel(PageTitle(species));
+    // A long group or RES name must not widen the window past the screen.
+    page.title = new ElidedLabel(PageTitle(species));
     page.title->setObjectName(QStringLiteral("StaticText") + n);
     // The title carries typed group and RES names: never read them as markup.
     page.title->setTextFormat(Qt::PlainText);
@@ -67,8 +70,7 @@ RegisterPages::Page RegisterPages::buildPage(int species)
     QPalette titlePalette = page.title->palette();
     titlePalette.setColor(QPalette::WindowText, QColor(TitleColour(species)));
     page.title->setPalette(titlePalette);
-    titleRow->addWidget(page.title);
-    titleRow->addStretch();
+    titleRow->addWidget(page.title, 1);
     page.titlePanel = titlePanel;
     column->addWidget(titlePanel);
 
@@ -246,29 +248,28 @@ void RegisterPages::StringGrid1DrawCell(StringGrid& grid, QPainter& painter, int
     QString text = grid.cell(col, row);
     text.remove(QLatin1Char('\r'));
 
-    int format = Qt::AlignTop | Qt::TextWordWrap;
+    Qt::Alignment horizontal = Qt::AlignLeft;
     if (row == 0 || col == 0) {
         painter.fillRect(rect, grid.palette().color(QPalette::Button));
         painter.setPen(Qt::black);
-        format |= Qt::AlignHCenter;
+        horizontal = Qt::AlignHCenter;
     } else if (row >= grid.selectionTop() && row <= grid.selectionBottom()) {
         painter.fillRect(rect, grid.palette().color(QPalette::Highlight));
         painter.setPen(Qt::white);
-        format |= Qt::AlignLeft;
     } else {
         // A silver strip along the bottom separates the rows.
         const int strip = std::min(5, rect.height());
         painter.fillRect(QRect(rect.left(), rect.bottom() - strip + 1, rect.width(), strip), QColor(192, 192, 192));
         painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), rect.height() - strip), Qt::white);
         painter.setPen(Qt::black);
-        format |= Qt::AlignLeft;
     }
     QFont font = grid.font();
     font.setBold(false);
     painter.setFont(font);
 
-    QRect drawn;
-    painter.drawText(rect, format, text, &drawn);
+    // A name longer than its column breaks onto the next line rather than
+    // losing its end.
+    const QRect drawn = DrawWrappedText(painter, rect, horizontal, text);
     const int textHeight = text.isEmpty() ? 0 : drawn.height();
     if (grid.rowHeight(row) < textHeight) grid.setRowHeight(row, textHeight + (row == 0 ? 5 : 20));
 }
