@@ -97,7 +97,9 @@ BusyMarkTake TakeBusyMark(int id, const QString& mark, TFOracleBase* base)
 
 bool FreeOwnBusyMark(int id, const QString& mark, TFOracleBase* base)
 {
-    if (mark.isEmpty()) return false;
+    // Without a database module there is no mark to free (as a failed read
+    // of the mark would say).
+    if (mark.isEmpty() || !(base ? base : TFOracleBase::Default())) return false;
     TNoteQuery query(base);
     query.addLine(QStringLiteral("UPDATE KESTRUNS SET HWO_EDIT = NULL"));
     query.addLine(QStringLiteral("WHERE ID_KESTRUNS = ") + QString::number(id) +

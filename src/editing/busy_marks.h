@@ -44,7 +44,8 @@ struct BusyMarkTake {
 BusyMarkTake TakeBusyMark(int id, const QString& mark, TFOracleBase* base = nullptr);
 
 // Frees the mark only while it is still mark (a mark another workstation took
-// over stays), in one statement; true when a row changed.
+// over stays), in one statement; true when a row changed.  Nothing happens
+// without a database module.
 bool FreeOwnBusyMark(int id, const QString& mark, TFOracleBase* base = nullptr);
 
 // HWO_EDIT of the live outage; empty when it is free, when there is no such
