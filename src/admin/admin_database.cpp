@@ -16,6 +16,9 @@ namespace {
 void setLogonValues(DbSession& session, const AdminArguments& args)
 {
     session.setLogon(args.operand(), args.text(QStringLiteral("user")), qEnvironmentVariable("OUTAGE_DB_PASSWORD"));
+    // Reports and demo registers of a million outages may run long; the
+    // operator, not a timer, decides when to stop them.
+    session.setTimeouts(DbTimeouts::none());
 }
 
 QString sqlitePath(const QString& connectId)

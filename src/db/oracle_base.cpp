@@ -3,6 +3,7 @@
 #include "app/session_state.h"
 #include "db/note_query.h"
 #include "db/ora_message.h"
+#include "db/server_timeouts.h"
 #include "db/watch_threads.h"
 #include "platform/host_info.h"
 #include "platform/ini_file.h"
@@ -79,6 +80,9 @@ void TFOracleBase::readSettings()
     TwoServers = ini.readInteger(QStringLiteral("Mode"), QStringLiteral("N_Server"), 1) == 2;
     ForceAutonomous = ini.readInteger(QStringLiteral("Mode"), QStringLiteral("C_Server"), 0) == 2;
     ShowDbErrors = ini.readBool(QStringLiteral("Mode"), QStringLiteral("ShowDbErrors"), true);
+    const DbTimeouts timeouts = ReadServerTimeouts(ini);
+    ADatabase.setTimeouts(timeouts);
+    BDatabase.setTimeouts(timeouts);
     ReadServerSettings(ADatabase, 0);
     if (TwoServers) ReadServerSettings(BDatabase, 1);
 }

@@ -1,6 +1,7 @@
 #include "editing/busy_marks.h"
 
 #include "db/note_query.h"
+#include "db/oracle_base.h"
 #include "editing/editing_state.h"
 
 namespace {
@@ -69,6 +70,43 @@ void SetBusyMark(int id, const QString& mark, TFOracleBase* base)
     query.declareVariable(QStringLiteral("MARK"), DbType::Text);
     query.setText(QStringLiteral("MARK"), mark);  // the empty mark binds as NULL
     query.NoteExecSQL(true);
+}
+
+BusyMarkTake TakeBusyMark(int id, const QString& mark, TFOracleBase* base)
+{
+    if (mark.isEmpty()) return {MarkTake::Failed, {}};  // an empty mark would hold nothing
+    // A holder that freed the outage between our update and our read gives
+    // an empty mark for a live row: one more try tells that from a missing row.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TNoteQuery query(base);
+        // Without changes on the main server nothing could be written; the
+        // wrappers would skip the statement and call it done.
+        if (!query.base().MainWritable) return {MarkTake::Failed, {}};
+        query.addLine(QStringLiteral("UPDATE KESTRUNS SET HWO_EDIT = :MARK"));
+        query.addLine(QStringLiteral("WHERE ID_KESTRUNS = ") + QString::number(id));
+        query.addLine(QStringLiteral("AND DEL_PROP = 0 AND (HWO_EDIT IS NULL OR HWO_EDIT = :MARK)"));
+        query.declareVariable(QStringLiteral("MARK"), DbType::Text);
+        query.setText(QStringLiteral("MARK"), mark);
+        if (!query.NoteExecSQL(true)) return {MarkTake::Failed, {}};
+        if (query.rowsAffected() > 0) return {MarkTake::Taken, {}};
+        const QString holder = ReadBusyMark(id, base);
+        if (!holder.isEmpty()) return {MarkTake::Busy, holder};
+    }
+    return {MarkTake::Missing, {}};
+}
+
+bool FreeOwnBusyMark(int id, const QString& mark, TFOracleBase* base)
+{
+    // Without a database module there is no mark to free (as a failed read
+    // of the mark would say).
+    if (mark.isEmpty() || !(base ? base : TFOracleBase::Default())) return false;
+    TNoteQuery query(base);
+    query.addLine(QStringLiteral("UPDATE KESTRUNS SET HWO_EDIT = NULL"));
+    query.addLine(QStringLiteral("WHERE ID_KESTRUNS = ") + QString::number(id) +
+                  QStringLiteral(" AND HWO_EDIT = :MARK"));
+    query.declareVariable(QStringLiteral("MARK"), DbType::Text);
+    query.setText(QStringLiteral("MARK"), mark);
+    return query.NoteExecSQL(true) && query.rowsAffected() > 0;
 }
 
 QString ReadBusyMark(int id, TFOracleBase* base)

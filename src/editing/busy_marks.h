@@ -23,8 +23,30 @@ bool ReadOutage(int id, Undersupply& record, QString& readMark, TFOracleBase* ba
 // The same into WorkRecord and the editing state's ReadMark.
 bool ReadOutage(int id, TFOracleBase* base = nullptr);
 
-// Writes mark into HWO_EDIT of the outage (the empty mark frees it) and commits.
+// Writes mark into HWO_EDIT of the outage (the empty mark frees it) and commits,
+// whoever held it: the forced release.
 void SetBusyMark(int id, const QString& mark, TFOracleBase* base = nullptr);
+
+enum class MarkTake {
+    Taken,    // the mark is now mark (it was free or already ours)
+    Busy,     // another workstation holds it (holder says which)
+    Missing,  // no live outage with this identifier: nothing to hold
+    Failed,   // the statement failed or the main server takes no changes
+};
+struct BusyMarkTake {
+    MarkTake result = MarkTake::Failed;
+    QString holder;  // the mark that stands in the row when Busy
+};
+
+// Takes the outage for mark with one conditional UPDATE (only a free mark or
+// our own is overwritten) and commits; the row count it changed decides, so
+// of two workstations taking the same outage at once exactly one wins.
+BusyMarkTake TakeBusyMark(int id, const QString& mark, TFOracleBase* base = nullptr);
+
+// Frees the mark only while it is still mark (a mark another workstation took
+// over stays), in one statement; true when a row changed.  Nothing happens
+// without a database module.
+bool FreeOwnBusyMark(int id, const QString& mark, TFOracleBase* base = nullptr);
 
 // HWO_EDIT of the live outage; empty when it is free, when there is no such
 // row or when the read fails.

@@ -18,6 +18,9 @@ inline const QString kSaveQuestion = QStringLiteral("Вы уверены, что
 inline const QString kNoGroupText = QStringLiteral("Вы забыли указать группу РЭС. Запись не сохранена");
 inline const QString kNoResText = QStringLiteral("Вы забыли указать РЭС. Запись не сохранена");
 inline const QString kWriteErrorText = QStringLiteral("Ошибка записи.");
+// A change whose outage was deleted (or is gone) while it was being edited.
+inline const QString kOutageMissingText =
+    QStringLiteral("Запись об отключении удалена или не найдена.\nИзменения не сохранены.");
 inline const QString kNoIdentifierText = QStringLiteral("Сбой при обращении к серверу!\nПопробуйте еще раз!");
 // While the main server is read-only nothing can be saved; the form stays open.
 inline const QString kServerReadOnlyText = QStringLiteral(

@@ -3,8 +3,12 @@
 #include "db/note_query.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
+#include "editing/busy_marks.h"
 #include "platform/sql/db_error.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -66,12 +70,29 @@ void RollBackQuietly(TFOracleBase& base)
     }
 }
 
+// A clash with another workstation's insert: the same identifier stored, or
+// still being stored while our wait for its lock ran out.
+bool IsIdentifierClash(const DbError& error)
+{
+    return error.isUniqueViolation() || error.sqlState() == QLatin1String("55P03");
+}
+
+// A random pause before the next try, so that workstations that clashed do not
+// meet again at once; the range doubles with each clash.
+void BackOff(int attempt, const SaveOutageOptions& options)
+{
+    const int ceiling = std::min(options.maxBackOffMs, 4 << std::min(attempt, 16));
+    if (ceiling <= 0) return;
+    QThread::msleep(QRandomGenerator::global()->bounded(ceiling + 1));
+}
+
 // The insert, retried under a new identifier while it meets a duplicate.
 // Database failures are reported like the wrappers report theirs.
 SaveOutageResult Insert(TNoteQuery& query, TFOracleBase& base, const SaveOutageOptions& options)
 {
     const int attempts = std::max(1, options.insertAttempts);
     for (int attempt = 1;; ++attempt) {
+        if (attempt > 1) BackOff(attempt - 1, options);
         const int newId = NextId(kNextIdQuery, &base);
         if (newId <= 0) return {SaveStatus::NoIdentifier, 0, {}};
         if (options.identifierTaken) options.identifierTaken(newId);
@@ -83,7 +104,7 @@ SaveOutageResult Insert(TNoteQuery& query, TFOracleBase& base, const SaveOutageO
         } catch (const std::exception& error) {
             RollBackQuietly(base);
             const auto* dbError = dynamic_cast<const DbError*>(&error);
-            if (dbError && dbError->isUniqueViolation() && attempt < attempts) continue;
+            if (dbError && IsIdentifierClash(*dbError) && attempt < attempts) continue;
             const QString message = dbError ? dbError->message() : QString::fromUtf8(error.what());
             if (base.ShowDbErrors) ShowOraError(QStringLiteral("NoteQuery.NoteExecSQL\r\n") + message, query.sql());
             return {SaveStatus::Failed, newId, message};
@@ -103,6 +124,7 @@ QStringList SaveOutageStatementLines(int id)
             QStringLiteral("REASON, POWER_NOT_GIVE) ="),
             QStringLiteral("(SELECT :q_,:w_,:e_,:r_,:t_,:y_,:u_,:i_,:o_,:p_,:a_ from dual)"),
             QStringLiteral("WHERE ID_KESTRUNS = ") + QString::number(id),
+            QStringLiteral("AND DEL_PROP = 0 AND HWO_EDIT = :MARK_"),
         };
     }
     return {
@@ -114,7 +136,31 @@ QStringList SaveOutageStatementLines(int id)
     };
 }
 
-SaveOutageResult SaveOutage(int id, const Undersupply& record, TFOracleBase* base, const SaveOutageOptions& options)
+namespace {
+
+// The update, which changes the row only while busyMark stands in it; a
+// statement that changed nothing says why.
+SaveOutageResult Update(TNoteQuery& query, int id, const QString& busyMark, TFOracleBase& base)
+{
+    query.declareVariable(QStringLiteral("MARK_"), DbType::Text);
+    query.setText(QStringLiteral("MARK_"), busyMark);
+    if (!query.NoteExecSQL(true)) return {SaveStatus::Failed, id, {}};
+    if (query.rowsAffected() > 0) return {SaveStatus::Saved, id, {}};
+    const QString holder = ReadBusyMark(id, &base);
+    if (!holder.isEmpty()) return {SaveStatus::MarkLost, id, holder};
+    // No live row, or a live row nobody holds: in both cases ours is gone.
+    TNoteDataSet live(&base);
+    live.setSql(QStringLiteral("SELECT COUNT(*) N FROM KESTRUNS WHERE DEL_PROP = 0 AND ID_KESTRUNS = ") +
+                QString::number(id));
+    if (live.NoteOpen() && !live.eof() && live.fieldAsInteger(QStringLiteral("N")) > 0)
+        return {SaveStatus::MarkLost, id, {}};
+    return {SaveStatus::Missing, id, {}};
+}
+
+}  // namespace
+
+SaveOutageResult SaveOutage(int id, const Undersupply& record, const QString& busyMark, TFOracleBase* base,
+                            const SaveOutageOptions& options)
 {
     TFOracleBase* module = base ? base : TFOracleBase::Default();
     if (!module) return {SaveStatus::Failed, id, QStringLiteral("no database module")};
@@ -131,11 +177,13 @@ SaveOutageResult SaveOutage(int id, const Undersupply& record, TFOracleBase* bas
                                      QStringLiteral("NAME_GRRES"), record.ResGroupName, module);
         BindRecord(query, record, groupId, resId);
         if (id == 0) return Insert(query, *module, options);
-        if (!query.NoteExecSQL(true)) return {SaveStatus::Failed, id, {}};
-        return {SaveStatus::Saved, id, {}};
+        return Update(query, id, busyMark, *module);
     } catch (const std::exception& error) {
         return {SaveStatus::Failed, id, QString::fromUtf8(error.what())};
     }
 }
 
-SaveOutageResult SaveOutage(int id, TFOracleBase* base) { return SaveOutage(id, WorkRecord, base); }
+SaveOutageResult SaveOutage(int id, const QString& busyMark, TFOracleBase* base)
+{
+    return SaveOutage(id, WorkRecord, busyMark, base);
+}

@@ -3,9 +3,13 @@
 // with the given identifier, or one INSERT under a new identifier (the largest
 // identifier plus one), every value through a bind variable.
 //
-// Two workstations that insert at the same moment can take the same new
-// identifier; the one whose insert then fails as a duplicate takes a new
-// identifier and tries again, a few times, before it reports the failure.
+// Workstations that insert at the same moment can take the same new
+// identifier; the one whose insert then fails as a duplicate waits a random
+// moment (growing with each clash) and tries again under a new identifier, so
+// that even many workstations adding at once all get their outage stored.
+// An update is guarded by the busy mark inside its own statement: it changes
+// the row only while the mark is the workstation's own, and a statement that
+// changed no row is reported as such, never as a save.
 // Nothing is written, and that is said, while the main server takes no changes.
 
 #include "editing/work_record.h"
@@ -20,6 +24,8 @@ enum class SaveStatus {
     ServerReadOnly,  // the main server takes no changes now; nothing was tried
     NoIdentifier,    // no new identifier could be taken; nothing was written
     Failed,          // the statement failed (rolled back and reported as a database error)
+    MarkLost,        // an update found the busy mark no longer ours; nothing was written
+    Missing,         // an update found no live outage (deleted meanwhile); nothing was written
 };
 
 struct SaveOutageResult {
@@ -30,17 +36,22 @@ struct SaveOutageResult {
 };
 
 struct SaveOutageOptions {
-    int insertAttempts = 5;  // new identifiers tried when an insert meets a duplicate
+    int insertAttempts = 40;  // new identifiers tried when an insert meets a duplicate
+    // The longest random pause before a retry, in milliseconds; the pause
+    // range doubles with each clash from 4 ms up to this.
+    int maxBackOffMs = 200;
     // Runs after a new identifier is taken and before the insert (lets tests
     // put a second workstation exactly there).
     std::function<void(int newId)> identifierTaken;
 };
 
-// The statement lines of an update (id not 0) or an insert (id 0).
+// The statement lines of an update (id not 0, guarded by the bind :MARK_) or
+// an insert (id 0).
 QStringList SaveOutageStatementLines(int id);
 
-// Writes record: id 0 inserts a new outage, any other id updates that outage.
-SaveOutageResult SaveOutage(int id, const Undersupply& record, TFOracleBase* base = nullptr,
+// Writes record: id 0 inserts a new outage, any other id updates that outage
+// provided busyMark (the workstation's own mark) still stands in it.
+SaveOutageResult SaveOutage(int id, const Undersupply& record, const QString& busyMark, TFOracleBase* base = nullptr,
                             const SaveOutageOptions& options = {});
 // The same for WorkRecord.
-SaveOutageResult SaveOutage(int id, TFOracleBase* base = nullptr);
+SaveOutageResult SaveOutage(int id, const QString& busyMark, TFOracleBase* base = nullptr);

@@ -137,3 +137,9 @@ std::optional<QString> ComputeFaultError(const QString& length, const QString& c
 }
 
 QString FaultMissingInputText() { return QStringLiteral("Вы не задали все значения для расчета пограшности."); }
+
+std::optional<QString> FaultPhaseError(const QString& phase)
+{
+    if (!phase.contains(u'#')) return std::nullopt;
+    return QStringLiteral("Фаза не может содержать символ «#».\nЗапись не сохранена.");
+}

@@ -61,3 +61,8 @@ std::optional<QString> ComputeFaultError(const QString& length, const QString& c
 
 // The message shown when a value for the computation is missing.
 QString FaultMissingInputText();
+
+// The message that refuses a phase typed with a "#": the lines are stored
+// joined by "#", so one inside the phase would shift every line after it.
+// Nothing when the phase can be stored.
+std::optional<QString> FaultPhaseError(const QString& phase);

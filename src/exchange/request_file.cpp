@@ -94,9 +94,12 @@ const std::vector<KeyRule>& keyRules()
         {u"vr_vkl", date(&Undersupply::TimeOn, parseOptionalTime)},
         {u"nedootp",
          [](const QString& value, Undersupply& r) {
+             // The form's amount field has no sign: a negative amount would
+             // be shown, and saved, as a positive one.
              const auto amount = parseFloatText(value);
-             if (amount) r.PowerNotGiven = *amount;
-             return amount.has_value();
+             if (!amount || *amount < 0) return false;
+             r.PowerNotGiven = *amount;
+             return true;
          }},
         {u"ps", text(&Undersupply::PodstText)},
         {u"rp", text(&Undersupply::RpTpText)},

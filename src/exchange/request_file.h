@@ -21,7 +21,8 @@ QStringList RequestFileLines(const QString& text);
 // Applies one line to the record: the key is the text before the first ": ",
 // the value the text after it.  A line without ": " or with another key than
 // the fourteen known ones changes nothing.  False when the value of a known
-// key cannot be converted; the record is then unchanged by this line.
+// key cannot be converted, or is a negative amount (the form's amount field
+// has no sign); the record is then unchanged by this line.
 bool ApplyRequestLine(const QString& line, Undersupply& record);
 
 // Applies every line of the file's bytes (UTF-8 when valid, otherwise

@@ -5,6 +5,8 @@
 #include "editing/editing_fixture.h"
 
 #include <gtest/gtest.h>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -113,6 +115,63 @@ TEST_P(BusyMarks, DeletionOnlyMarksTheRow)
     EXPECT_EQ(database->count(), 2);
     // A deleted outage has no mark any more: its holder's save will be refused.
     EXPECT_EQ(ReadBusyMark(7, module.get()), QString());
+}
+
+TEST_P(BusyMarks, TakingOverwritesOnlyAFreeMarkOrOurOwn)
+{
+    database->insert(sample(7));
+    StoredOutage deleted = sample(8);
+    deleted.delProp = 1;
+    database->insert(deleted);
+
+    EXPECT_EQ(TakeBusyMark(7, QStringLiteral("PC-A"), module.get()).result, MarkTake::Taken);
+    EXPECT_EQ(TakeBusyMark(7, QStringLiteral("PC-A"), module.get()).result, MarkTake::Taken);  // ours again
+    const BusyMarkTake other = TakeBusyMark(7, QStringLiteral("PC-B"), module.get());
+    EXPECT_EQ(other.result, MarkTake::Busy);
+    EXPECT_EQ(other.holder, QStringLiteral("PC-A"));
+    EXPECT_EQ(database->read(7).mark, QStringLiteral("PC-A"));
+    for (int id : {8, 99, -1000})
+        EXPECT_EQ(TakeBusyMark(id, QStringLiteral("PC-A"), module.get()).result, MarkTake::Missing) << id;
+    EXPECT_EQ(database->read(8).mark, QString());
+
+    // Freeing our own mark leaves another workstation's alone.
+    EXPECT_FALSE(FreeOwnBusyMark(7, QStringLiteral("PC-B"), module.get()));
+    EXPECT_EQ(database->read(7).mark, QStringLiteral("PC-A"));
+    EXPECT_TRUE(FreeOwnBusyMark(7, QStringLiteral("PC-A"), module.get()));
+    EXPECT_EQ(database->read(7).mark, QString());
+
+    module->MainWritable = false;
+    EXPECT_EQ(TakeBusyMark(7, QStringLiteral("PC-A"), module.get()).result, MarkTake::Failed);
+    EXPECT_EQ(database->read(7).mark, QString());
+}
+
+TEST_P(BusyMarks, TwoWorkstationsTakingOneOutageAtOnceHaveExactlyOneWinner)
+{
+    database->insert(sample(7));
+    auto first = database->newModule();
+    auto second = database->newModule();
+    const QString names[] = {QStringLiteral("PC-A"), QStringLiteral("PC-B")};
+    TFOracleBase* modules[] = {first.get(), second.get()};
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        database->db().exec(QStringLiteral("UPDATE KESTRUNS SET HWO_EDIT = NULL WHERE ID_KESTRUNS = 7"));
+        BusyMarkTake takes[2];
+        std::latch start(2);
+        std::thread racers[2];
+        for (int i = 0; i < 2; ++i) {
+            racers[i] = std::thread([&, i] {
+                start.arrive_and_wait();
+                takes[i] = TakeBusyMark(7, names[i], modules[i]);
+            });
+        }
+        for (std::thread& racer : racers) racer.join();
+        const int winner = takes[0].result == MarkTake::Taken ? 0 : 1;
+        const int loser = 1 - winner;
+        ASSERT_EQ(takes[winner].result, MarkTake::Taken);
+        ASSERT_EQ(takes[loser].result, MarkTake::Busy);
+        EXPECT_EQ(takes[loser].holder, names[winner]);
+        EXPECT_EQ(database->read(7).mark, names[winner]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BusyMarks, ::testing::ValuesIn(allBackends()), backendParamName);

@@ -30,7 +30,7 @@ TEST_P(SaveOutageTest, FirstOutageOfAnEmptyTableGetsIdentifier1WithItsValues)
     Undersupply r = record(0, QStringLiteral("ПС Южная#Т-1#"));
     r.ResGroupName = structure::kNorth;
     r.ResName = structure::kField;
-    const SaveOutageResult result = SaveOutage(0, r, module.get());
+    const SaveOutageResult result = SaveOutage(0, r, {}, module.get());
     ASSERT_EQ(result.status, SaveStatus::Saved);
     EXPECT_EQ(result.id, 1);
     const StoredOutage stored = database->read(1);
@@ -61,7 +61,7 @@ TEST_P(SaveOutageTest, DateAndTimeFieldsCombineWholeDaysAndTimeOfDay)
         Undersupply r = record(3, QStringLiteral("T#"));
         r.DateOn = c.dateOn;
         r.TimeOn = c.timeOn;
-        const SaveOutageResult result = SaveOutage(0, r, module.get());
+        const SaveOutageResult result = SaveOutage(0, r, {}, module.get());
         ASSERT_TRUE(result.saved());
         EXPECT_EQ(result.id, ++id);
         EXPECT_NEAR(database->read(id).on, c.stored, 1e-9) << id;
@@ -86,7 +86,7 @@ TEST_P(SaveOutageTest, NamesWithoutAStructureRowStoreZeroIdentifiers)
         Undersupply r = record(c.species, QStringLiteral("S#"));
         r.ResGroupName = c.group;
         r.ResName = c.res;
-        const SaveOutageResult result = SaveOutage(0, r, module.get());
+        const SaveOutageResult result = SaveOutage(0, r, {}, module.get());
         ASSERT_TRUE(result.saved());
         const StoredOutage stored = database->read(result.id);
         EXPECT_EQ(stored.group, c.groupId) << c.species;
@@ -107,7 +107,7 @@ TEST_P(SaveOutageTest, UpdateRewritesTheOutageAndLeavesItsMark)
     old.mark = QStringLiteral("PC-A");
     database->insert(old);
     Undersupply r = record(1, QStringLiteral("new#"));
-    const SaveOutageResult result = SaveOutage(5, r, module.get());
+    const SaveOutageResult result = SaveOutage(5, r, QStringLiteral("PC-A"), module.get());
     ASSERT_TRUE(result.saved());
     const StoredOutage stored = database->read(5);
     EXPECT_EQ(stored.podst, QStringLiteral("new#"));
@@ -115,6 +115,38 @@ TEST_P(SaveOutageTest, UpdateRewritesTheOutageAndLeavesItsMark)
     EXPECT_EQ(stored.group, 0);
     EXPECT_EQ(stored.on, 0.0);  // cleared by the update
     EXPECT_EQ(stored.mark, QStringLiteral("PC-A"));
+    EXPECT_EQ(database->count(), 1);
+}
+
+TEST_P(SaveOutageTest, AnUpdateWritesOnlyUnderItsOwnMarkAndSaysWhyNot)
+{
+    StoredOutage old;
+    old.id = 5;
+    old.podst = QStringLiteral("old#");
+    old.mark = QStringLiteral("PC-B");
+    database->insert(old);
+    const Undersupply r = record(1, QStringLiteral("new#"));
+    struct Case {
+        const char* what;
+        QString storedMark;
+        int delProp;
+        SaveStatus status;
+    };
+    const Case cases[] = {
+        {"another workstation holds the mark", QStringLiteral("PC-B"), 0, SaveStatus::MarkLost},
+        {"the mark was freed by force", QString(), 0, SaveStatus::MarkLost},
+        {"the outage was deleted", QStringLiteral("PC-A"), 1, SaveStatus::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        database->db().exec(QStringLiteral("UPDATE KESTRUNS SET HWO_EDIT = %1, DEL_PROP = %2 WHERE ID_KESTRUNS = 5")
+                                .arg(c.storedMark.isEmpty() ? QStringLiteral("NULL") : "'" + c.storedMark + "'")
+                                .arg(c.delProp));
+        EXPECT_EQ(SaveOutage(5, r, QStringLiteral("PC-A"), module.get()).status, c.status);
+        EXPECT_EQ(database->read(5).podst, QStringLiteral("old#"));
+        EXPECT_FALSE(module->ADatabase.inTransaction());
+    }
+    EXPECT_EQ(SaveOutage(77, r, QStringLiteral("PC-A"), module.get()).status, SaveStatus::Missing);
     EXPECT_EQ(database->count(), 1);
 }
 
@@ -126,12 +158,12 @@ TEST_P(SaveOutageTest, TwoWorkstationsInsertingAtOnceBothKeepTheirOutage)
     options.identifierTaken = [&](int newId) {
         // The other workstation takes the same identifier and inserts first.
         if (secondId != 0) return;
-        const SaveOutageResult other = SaveOutage(0, record(0, QStringLiteral("second#")), second.get());
+        const SaveOutageResult other = SaveOutage(0, record(0, QStringLiteral("second#")), {}, second.get());
         ASSERT_TRUE(other.saved());
         secondId = other.id;
         EXPECT_EQ(other.id, newId);
     };
-    const SaveOutageResult result = SaveOutage(0, record(0, QStringLiteral("first#")), module.get(), options);
+    const SaveOutageResult result = SaveOutage(0, record(0, QStringLiteral("first#")), {}, module.get(), options);
     ASSERT_EQ(result.status, SaveStatus::Saved);
     EXPECT_EQ(secondId, 1);
     EXPECT_EQ(result.id, 2);
@@ -149,7 +181,7 @@ TEST_P(SaveOutageTest, AnIdentifierTakenEveryTimeIsReportedAfterAFewTries)
         database->db().exec(
             QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, NAME_PODST) VALUES (%1, 'other')").arg(newId));
     };
-    const SaveOutageResult result = SaveOutage(0, record(0, QStringLiteral("mine#")), module.get(), options);
+    const SaveOutageResult result = SaveOutage(0, record(0, QStringLiteral("mine#")), {}, module.get(), options);
     EXPECT_EQ(result.status, SaveStatus::Failed);
     EXPECT_FALSE(result.detail.isEmpty());
     EXPECT_EQ(tries, 3);
@@ -160,16 +192,16 @@ TEST_P(SaveOutageTest, AnIdentifierTakenEveryTimeIsReportedAfterAFewTries)
 TEST_P(SaveOutageTest, NothingIsWrittenWhileTheServerTakesNoChanges)
 {
     module->MainWritable = false;
-    EXPECT_EQ(SaveOutage(0, record(0, QStringLiteral("x#")), module.get()).status, SaveStatus::ServerReadOnly);
+    EXPECT_EQ(SaveOutage(0, record(0, QStringLiteral("x#")), {}, module.get()).status, SaveStatus::ServerReadOnly);
     EXPECT_EQ(database->count(), 0);
 }
 
 TEST_P(SaveOutageTest, FailuresAreNotSaves)
 {
     database->db().exec(QStringLiteral("ALTER TABLE KESTRUNS RENAME COLUMN REASON TO REASON_GONE"));
-    EXPECT_EQ(SaveOutage(0, record(0, QStringLiteral("x#")), module.get()).status, SaveStatus::Failed);
+    EXPECT_EQ(SaveOutage(0, record(0, QStringLiteral("x#")), {}, module.get()).status, SaveStatus::Failed);
     database->db().exec(QStringLiteral("ALTER TABLE KESTRUNS RENAME COLUMN ID_KESTRUNS TO ID_GONE"));
-    EXPECT_EQ(SaveOutage(0, record(0, QStringLiteral("x#")), module.get()).status, SaveStatus::NoIdentifier);
+    EXPECT_EQ(SaveOutage(0, record(0, QStringLiteral("x#")), {}, module.get()).status, SaveStatus::NoIdentifier);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SaveOutageTest, ::testing::ValuesIn(allBackends()), backendParamName);

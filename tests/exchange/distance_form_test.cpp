@@ -150,6 +150,25 @@ TEST_P(DistanceFormTest, MarkTakenOverWhileOpenRefusesTheSave)
     EXPECT_EQ(database->read(kId).mark, QStringLiteral("WS-2"));  // another workstation's mark stays
 }
 
+TEST_P(DistanceFormTest, APhaseWithASeparatorIsRefusedAndTheFormStaysOpen)
+{
+    open([&](TDistanceForm& form) {
+        ScriptedDialogService& script = static_cast<ScriptedDialogService&>(dialogs());
+        form.ComboBox1->setEditText(QStringLiteral("A#B"));
+        form.MaskEdit1->setFieldText(QStringLiteral("042,50"));
+        script.expectMessage(QStringLiteral("Отключения потребителей"), *FaultPhaseError(QStringLiteral("#")),
+                             MessageButton::Ok);
+        form.BitBtn2->click();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(database->read(kId).region, QStringLiteral("старое место"));
+        form.ComboBox1->setEditText(QStringLiteral("A"));
+        form.BitBtn2->click();
+        EXPECT_FALSE(form.isVisible());
+        return form.result();
+    });
+    EXPECT_TRUE(database->read(kId).region.startsWith(QStringLiteral("Фаза:  A#Общ.длина:  42,5#")));
+}
+
 TEST_P(DistanceFormTest, RowWithoutMarkAndOutageBusyElsewhereDoNotOpen)
 {
     {

@@ -92,6 +92,14 @@ TEST(RequestFile, KeyRulesConversionsAndFailures)
          }},
         {"malformed undersupply", QStringLiteral("nedootp: 12,5 МВт\n"), false,
          [](const Undersupply& r) { EXPECT_EQ(r.PowerNotGiven, 0); }},
+        // The form's amount field drops the sign: the amount would come out positive.
+        {"negative undersupply", QStringLiteral("nedootp: -12,5\nps: ПС\n"), false,
+         [](const Undersupply& r) {
+             EXPECT_EQ(r.PowerNotGiven, 0);
+             EXPECT_EQ(r.PodstText, QString());
+         }},
+        {"zero undersupply is an amount", QStringLiteral("nedootp: 0\n"), true,
+         [](const Undersupply& r) { EXPECT_EQ(r.PowerNotGiven, 0); }},
         {"keys are case-sensitive and need the blank after the colon",
          QStringLiteral("Species: 2\nspecies:3\nRES: Другой\n"), true,
          [](const Undersupply& r) {

@@ -407,7 +407,8 @@ void TEdiForm::BitBtn3Click()
     }
     record().Species = editing.FormSpecies;
 
-    const SaveOutageResult result = SaveOutage(change ? editing.CurrentId : 0, record(), station_.base);
+    const SaveOutageResult result =
+        SaveOutage(change ? editing.CurrentId : 0, record(), station_.ComputerName(), station_.base);
     switch (result.status) {
         case SaveStatus::Saved:
             break;
@@ -416,6 +417,16 @@ void TEdiForm::BitBtn3Click()
             return;
         case SaveStatus::NoIdentifier:
             dialogs().message(this, kErrorCaption, kNoIdentifierText, MessageIcon::Error, MessageButton::Ok);
+            return;
+        case SaveStatus::MarkLost:
+            // Another workstation took the outage after the check above.
+            plainMessage(kBusyRefusalText);
+            reject();
+            return;
+        case SaveStatus::Missing:
+            // Nothing can be saved any more; the form stays open so that what
+            // was typed can still be read.
+            dialogs().message(this, kErrorCaption, kOutageMissingText, MessageIcon::Error, MessageButton::Ok);
             return;
         case SaveStatus::Failed:
             // The form stays open with everything typed, so that the save can be
@@ -447,6 +458,16 @@ void TEdiForm::WriteBusyMark(const QString& mark)
     }
 }
 
+BusyMarkTake TEdiForm::TakeOwnMark()
+{
+    try {
+        return TakeBusyMark(state().CurrentId, station_.ComputerName(), station_.base);
+    } catch (const std::exception&) {
+        plainMessage(kMarkFailureText);
+        return {};
+    }
+}
+
 void TEdiForm::SpeedButton1_1Click()
 {
     WriteBusyMark(QString());
@@ -456,8 +477,11 @@ void TEdiForm::SpeedButton1_1Click()
 void TEdiForm::FormClose()
 {
     // Only this workstation's own mark is freed; a mark held elsewhere stays.
-    const QString own = station_.ComputerName();
-    if (!own.isEmpty() && ReadBusyMark(state().CurrentId, station_.base) == own) WriteBusyMark(QString());
+    try {
+        FreeOwnBusyMark(state().CurrentId, station_.ComputerName(), station_.base);
+    } catch (const std::exception&) {
+        plainMessage(kMarkFailureText);
+    }
 }
 
 void TEdiForm::done(int result)

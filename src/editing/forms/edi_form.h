@@ -10,6 +10,7 @@
 // openings except where the commands change them.  Every close, for whatever
 // reason, frees this workstation's busy mark of the current outage.
 
+#include "editing/busy_marks.h"
 #include "editing/workstation.h"
 
 #include <QDialog>
@@ -111,6 +112,9 @@ public:
     // outage; a failure that is not the database's own shows the mark
     // failure message.
     void WriteBusyMark(const QString& mark);
+    // Takes the current outage for this workstation (atomically); a failure
+    // that is not the database's own shows the mark failure message.
+    BusyMarkTake TakeOwnMark();
 
     // Every close runs FormClose first.
     void done(int result) override;

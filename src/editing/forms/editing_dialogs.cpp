@@ -75,11 +75,19 @@ void EditingDialogs::ChangeCommand()
     form.FillGroupList();
     form.ComboBox2->clear();
 
-    const bool free = state.ReadMark.isEmpty();
+    bool free = state.ReadMark.isEmpty();
+    if (free) {
+        // Another workstation may have taken it since the read: the take
+        // itself decides.
+        const BusyMarkTake take = form.TakeOwnMark();
+        if (take.result == MarkTake::Busy) {
+            state.ReadMark = take.holder;
+            free = false;
+        }
+    }
     const int level = station_.AccessLevel();
     if (free) {
         ShowStatus(form.StaticText1_1, kStatusEditing, kStatusFree);
-        form.WriteBusyMark(station_.ComputerName());
         form.SpeedButton1_1->hide();
     } else {
         ShowStatus(form.StaticText1_1, BusyStatusText(state.ReadMark), kStatusBusy);

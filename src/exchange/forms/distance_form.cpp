@@ -193,7 +193,16 @@ void TDistanceForm::BitBtn1Click()
     Edit1->setText(*error);
 }
 
-void TDistanceForm::BitBtn2Click() { storeLines(FaultLocationLines(fields()), QDialog::Accepted); }
+void TDistanceForm::BitBtn2Click()
+{
+    const FaultDistanceFields values = fields();
+    // The form stays open so that the phase can be corrected.
+    if (const std::optional<QString> error = FaultPhaseError(values.phase)) {
+        dialogs().message(this, kApplicationTitle, *error, MessageIcon::None, MessageButton::Ok);
+        return;
+    }
+    storeLines(FaultLocationLines(values), QDialog::Accepted);
+}
 
 void TDistanceForm::BitBtn4Click() { storeLines({}, QDialog::Rejected); }
 
@@ -210,12 +219,19 @@ void TDistanceForm::storeLines(const std::array<QString, kTextLineCount>& lines,
     }
     // The outage as read when the form opened; only REGION_OFF changes.
     record.RegionText = JoinFaultLocationLines(lines);
-    const SaveOutageResult saved = SaveOutage(state.CurrentId, record, station_.base);
+    const SaveOutageResult saved = SaveOutage(state.CurrentId, record, station_.ComputerName(), station_.base);
     switch (saved.status) {
         case SaveStatus::Saved:
             break;
         case SaveStatus::ServerReadOnly:
             dialogs().message(this, kWarningCaption, kServerReadOnlyText, MessageIcon::Warning, MessageButton::Ok);
+            return;
+        case SaveStatus::MarkLost:
+            dialogs().message(this, kApplicationTitle, kBusyRefusalText, MessageIcon::None, MessageButton::Ok);
+            done(result);
+            return;
+        case SaveStatus::Missing:
+            dialogs().message(this, kErrorCaption, kOutageMissingText, MessageIcon::Error, MessageButton::Ok);
             return;
         case SaveStatus::NoIdentifier:
         case SaveStatus::Failed:
@@ -234,19 +250,13 @@ void TDistanceForm::BitBtn3Click()
     if (answer == MessageButton::No) reject();
 }
 
-void TDistanceForm::writeMark(const QString& mark)
+void TDistanceForm::FormClose()
 {
     try {
-        SetBusyMark(station_.state->CurrentId, mark, station_.base);
+        FreeOwnBusyMark(station_.state->CurrentId, station_.ComputerName(), station_.base);
     } catch (const std::exception&) {
         dialogs().message(this, kApplicationTitle, kMarkFailureText, MessageIcon::None, MessageButton::Ok);
     }
-}
-
-void TDistanceForm::FormClose()
-{
-    const QString own = station_.ComputerName();
-    if (!own.isEmpty() && ReadBusyMark(station_.state->CurrentId, station_.base) == own) writeMark(QString());
 }
 
 void TDistanceForm::done(int result)

@@ -73,7 +73,6 @@ private:
     // result when the row was written or the mark was lost.
     void storeLines(const std::array<QString, kTextLineCount>& lines, int result);
     void fillBlanks(DigitMaskEdit* field);
-    void writeMark(const QString& mark);
 
     Workstation station_;
     bool fillingBlanks_ = false;

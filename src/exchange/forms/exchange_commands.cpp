@@ -53,12 +53,18 @@ void FaultDistanceCommand(EditingDialogs& editing)
         plainMessage(host.window, OutageBusyText(state.ReadMark));
         return;
     }
-    TDistanceForm form(station, host.window);
+    BusyMarkTake take;
     try {
-        SetBusyMark(state.CurrentId, station.ComputerName(), station.base);
+        take = TakeBusyMark(state.CurrentId, station.ComputerName(), station.base);
     } catch (const std::exception&) {
         plainMessage(host.window, kMarkFailureText);
     }
+    // Another workstation took the outage since the read above.
+    if (take.result == MarkTake::Busy) {
+        plainMessage(host.window, OutageBusyText(take.holder));
+        return;
+    }
+    TDistanceForm form(station, host.window);
     form.ReadRegisterAgain = [&editing] { editing.ReadRegisterAgain(); };
     form.FillOutageGrid();
     dialogs().showModal(form);

@@ -43,6 +43,8 @@ public:
     virtual ~DbDriver() = default;
 
     virtual DbServerKind kind() const = 0;
+    // False once the connection was lost or given up after a wait ran out.
+    virtual bool isConnected() const = 0;
 
     // Runs one statement of the system's Oracle SQL with the statement's
     // variables.  Returns the rows when the statement produces a result

@@ -56,6 +56,18 @@ QString DbSession::password() const
     return password_;
 }
 
+void DbSession::setTimeouts(const DbTimeouts& timeouts)
+{
+    std::lock_guard lock(mutex_);
+    timeouts_ = timeouts;
+}
+
+DbTimeouts DbSession::timeouts() const
+{
+    std::lock_guard lock(mutex_);
+    return timeouts_;
+}
+
 void DbSession::setBaseFolder(const QString& folder)
 {
     std::lock_guard lock(mutex_);
@@ -94,15 +106,16 @@ void DbSession::logOn()
 {
     {
         std::lock_guard lock(mutex_);
-        if (driver_) return;
+        if (driver_ && driver_->isConnected()) return;
+        driver_.reset();  // a lost connection has nothing left to roll back
         switch (kindOf(database_)) {
             case DbServerKind::None:
                 throw DbError(QStringLiteral("No database given to log on to"), {}, QStringLiteral("08001"));
             case DbServerKind::Sqlite:
-                driver_ = std::make_unique<SqliteDriver>(sqliteFilePath(database_, baseFolder_));
+                driver_ = std::make_unique<SqliteDriver>(sqliteFilePath(database_, baseFolder_), timeouts_);
                 break;
             case DbServerKind::Postgres:
-                driver_ = std::make_unique<PostgresDriver>(database_, user_, password_);
+                driver_ = std::make_unique<PostgresDriver>(database_, user_, password_, timeouts_);
                 break;
         }
     }
@@ -131,7 +144,7 @@ void DbSession::logOff()
 bool DbSession::isLoggedOn() const
 {
     std::lock_guard lock(mutex_);
-    return driver_ != nullptr;
+    return driver_ && driver_->isConnected();
 }
 
 void DbSession::commit()

@@ -12,6 +12,8 @@
 // Every public call locks the session's own (recursive) mutex, so single calls
 // from several threads are serialised.  Failures throw DbError.
 
+#include "platform/sql/db_timeouts.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -36,6 +38,10 @@ public:
     QString user() const;
     QString password() const;
 
+    // Limits of every wait on the server; they take effect at the next log-on.
+    void setTimeouts(const DbTimeouts& timeouts);
+    DbTimeouts timeouts() const;
+
     // Folder against which a relative SQLite file name is resolved; the
     // process's current directory when empty.
     void setBaseFolder(const QString& folder);
@@ -47,9 +53,11 @@ public:
     static QString sqliteFilePath(const QString& database, const QString& baseFolder);
 
     // Logs on (throws DbError on failure), then runs the after-logon callback.
+    // A connection that was lost or given up is replaced.
     void logOn();
     // Logs off; never throws.  An open transaction is rolled back.
     void logOff();
+    // Logged on over a connection that is still usable.
     bool isLoggedOn() const;
 
     void commit();
@@ -75,6 +83,7 @@ private:
     QString user_;
     QString password_;
     QString baseFolder_;
+    DbTimeouts timeouts_;
     std::unique_ptr<DbDriver> driver_;
     std::function<void(DbSession&)> afterLogon_;
     QString module_;

@@ -60,12 +60,33 @@ void DbStatement::setText(const QString& name, const QString& value) { variable(
 void DbStatement::setDate(const QString& name, DayDate value) { variable(name).value = QVariant::fromValue(value); }
 void DbStatement::setFloat(const QString& name, double value) { variable(name).value = QVariant::fromValue(value); }
 
+namespace {
+
+// A NUL ends a text wherever it passes as a C string (libpq does so): the
+// server would get, and store, only the part before it.  Such texts are
+// refused before anything reaches a server, on every server alike.
+void refuseNulCharacters(const QString& sql, const std::vector<DbStatement::Variable>& variables)
+{
+    const QChar nul(u'\0');
+    if (sql.contains(nul))
+        throw DbError(QStringLiteral("Текст запроса содержит символ с кодом 0; запрос не выполнен"), sql,
+                      QStringLiteral("22021"));
+    for (const DbStatement::Variable& variable : variables) {
+        if (variable.type == DbType::Text && variable.value.toString().contains(nul))
+            throw DbError(QStringLiteral("Текст в :%1 содержит символ с кодом 0; он не сохраняется").arg(variable.name),
+                          sql, QStringLiteral("22021"));
+    }
+}
+
+}  // namespace
+
 void DbStatement::execute()
 {
     if (!session_) throw DbError(QStringLiteral("The statement has no session"), sql());
     std::lock_guard lock(session_->mutex());
     cursor_.reset();
     rowsAffected_ = 0;
+    refuseNulCharacters(sql(), variables_);
     try {
         cursor_ = session_->driver().execute(sql(), variables_, &rowsAffected_);
     } catch (const DbError& e) {

@@ -5,7 +5,11 @@
 #include "platform/sql/sql_dialect.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
+#include <QDeadlineTimer>
 #include <QUrl>
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -134,19 +138,60 @@ struct ResultGuard {
     ~ResultGuard() { PQclear(r); }
 };
 
+bool failed(const PGresult* result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY;
+}
+
+// Waits until the socket is ready for events or the deadline passes; false
+// on the deadline.
+bool waitForSocket(int socket, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd fd{socket, events, 0};
+        const qint64 left = deadline.remainingTime();  // -1: forever
+        const int ready = poll(&fd, 1, left < 0 ? -1 : static_cast<int>(std::min<qint64>(left, 60000)));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return true;  // let libpq report the socket's trouble
+        if (deadline.hasExpired()) return false;
+    }
+}
+
 }  // namespace
 
-PostgresDriver::PostgresDriver(const QString& connectId, const QString& user, const QString& password)
+PostgresDriver::PostgresDriver(const QString& connectId, const QString& user, const QString& password,
+                               const DbTimeouts& timeouts)
+    : timeouts_(timeouts)
 {
     secrets_ = passwordsIn(connectId);
     if (!password.isEmpty()) secrets_.prepend(password);
+    // libpq takes C strings: a NUL would cut the value ("demo" + NUL + "x"
+    // would log on as "demo").
+    for (const QString* value : {&connectId, &user, &password}) {
+        if (value->contains(QChar(u'\0')))
+            throw DbError(QStringLiteral("Cannot connect to the server: a logon value contains a NUL character"), {},
+                          QStringLiteral("08001"));
+    }
     const QByteArray id = connectId.trimmed().toUtf8();
     const QByteArray userBytes = user.toUtf8();
     const QByteArray passwordBytes = password.toUtf8();
-    // Later entries win over what the connect identifier says; the timeout
-    // comes first so that the identifier may set its own.
-    std::vector<const char*> keys = {"connect_timeout", "dbname", "client_encoding"};
-    std::vector<const char*> values = {"4", id.constData(), "UTF8"};
+    // Later entries win over what the connect identifier says; the timeouts
+    // come first so that the identifier may set its own.  Keep-alives probe a
+    // silent peer; the user timeout drops a peer that stops acknowledging.
+    const QByteArray connectSeconds = QByteArray::number(std::max(2, timeouts.connectSeconds));
+    const QByteArray idle = QByteArray::number(std::max(1, timeouts.keepAliveSeconds));
+    const QByteArray userTimeoutMs = QByteArray::number(std::max(1, timeouts.keepAliveSeconds) * 3000);
+    std::vector<const char*> keys = {"connect_timeout",  "keepalives",       "keepalives_idle", "keepalives_interval",
+                                     "keepalives_count", "tcp_user_timeout", "dbname",          "client_encoding"};
+    std::vector<const char*> values = {connectSeconds.constData(),
+                                       "1",
+                                       idle.constData(),
+                                       idle.constData(),
+                                       "2",
+                                       userTimeoutMs.constData(),
+                                       id.constData(),
+                                       "UTF8"};
     if (!user.isEmpty()) {
         keys.push_back("user");
         values.push_back(userBytes.constData());
@@ -166,7 +211,14 @@ PostgresDriver::PostgresDriver(const QString& connectId, const QString& user, co
     }
     try {
         // Dates come back as 'YYYY-MM-DD HH:MM:SS'; warnings stay on the server.
-        run("SET DateStyle = ISO, YMD; SET client_min_messages = error");
+        // The server itself ends a statement or a lock wait that runs too long.
+        const QByteArray settings =
+            "SET DateStyle = ISO, YMD; SET client_min_messages = error; "
+            "SET statement_timeout = " +
+            QByteArray::number(std::max(0, timeouts.statementSeconds) * 1000) +
+            "; SET lock_timeout = " + QByteArray::number(std::max(0, timeouts.lockSeconds) * 1000);
+        if (PQsetnonblocking(conn_, 1) != 0) throw DbError(connectionMessage(), {}, QStringLiteral("08006"));
+        run(settings.constData());
     } catch (const DbError&) {
         PQfinish(conn_);
         conn_ = nullptr;
@@ -181,14 +233,76 @@ QString PostgresDriver::connectionMessage() const
     return db_driver::scrubbed(QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), secrets_);
 }
 
+bool PostgresDriver::isConnected() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+void PostgresDriver::abandon(const QString& statementText)
+{
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw DbError(
+        QStringLiteral("Сервер не ответил за %1 с; соединение с ним закрыто").arg(timeouts_.answerWaitMs() / 1000),
+        statementText, QStringLiteral("08006"));
+}
+
+PGresult* PostgresDriver::awaitAnswer(bool sent, const QString& statementText)
+{
+    if (!conn_)
+        throw DbError(QStringLiteral("Соединение с сервером закрыто после ожидания ответа"), statementText,
+                      QStringLiteral("08003"));
+    if (!sent) return nullptr;
+    const int waitMs = timeouts_.answerWaitMs();
+    const QDeadlineTimer deadline = waitMs > 0 ? QDeadlineTimer(waitMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    const int socket = PQsocket(conn_);
+    // The request may not have left in one piece: send the rest first.
+    for (int left = PQflush(conn_); left != 0; left = PQflush(conn_)) {
+        if (left < 0) return nullptr;
+        if (!waitForSocket(socket, POLLIN | POLLOUT, deadline)) abandon(statementText);
+        if (!PQconsumeInput(conn_)) return nullptr;
+    }
+    PGresult* kept = nullptr;
+    for (;;) {
+        while (PQisBusy(conn_)) {
+            if (!waitForSocket(socket, POLLIN, deadline)) {
+                PQclear(kept);
+                abandon(statementText);
+            }
+            if (!PQconsumeInput(conn_)) {
+                PQclear(kept);
+                return nullptr;
+            }
+        }
+        PGresult* next = PQgetResult(conn_);
+        if (!next) break;
+        if (kept && failed(kept)) {
+            PQclear(next);
+        } else {
+            PQclear(kept);
+            kept = next;
+        }
+    }
+    return kept;
+}
+
 void PostgresDriver::run(const char* sql, const QString& statementText)
 {
-    ResultGuard result{PQexec(conn_, sql)};
-    const ExecStatusType status = PQresultStatus(result.r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    const QString text = statementText.isEmpty() ? QString(sql) : statementText;
+    ResultGuard result{awaitAnswer(conn_ && PQsendQuery(conn_, sql), text)};
+    if (failed(result.r)) {
         const char* state = result.r ? PQresultErrorField(result.r, PG_DIAG_SQLSTATE) : nullptr;
-        throw DbError(connectionMessage(), statementText.isEmpty() ? QString(sql) : statementText,
+        const QString message = result.r && *PQresultErrorMessage(result.r)
+                                    ? QString::fromUtf8(PQresultErrorMessage(result.r)).trimmed()
+                                    : connectionMessage();
+        throw DbError(db_driver::scrubbed(message, secrets_), text,
                       state ? QString::fromLatin1(state) : QStringLiteral("08006"));
+    }
+}
+
+void PostgresDriver::runQuietly(const char* sql)
+{
+    if (!isConnected()) return;
+    try {
+        run(sql);
+    } catch (const DbError&) {
     }
 }
 
@@ -235,7 +349,9 @@ std::unique_ptr<DbCursor> PostgresDriver::execute(const QString& sql,
     }
 
     const QByteArray text = translation.text.toUtf8();
-    PGresult* result = PQexecParams(conn_, text.constData(), count, types.data(), values.data(), nullptr, nullptr, 0);
+    PGresult* result = awaitAnswer(
+        conn_ && PQsendQueryParams(conn_, text.constData(), count, types.data(), values.data(), nullptr, nullptr, 0),
+        sql);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -245,11 +361,8 @@ std::unique_ptr<DbCursor> PostgresDriver::execute(const QString& sql,
         const QString sqlState = state ? QString::fromLatin1(state) : QStringLiteral("08006");
         PQclear(result);
         // Oracle undoes the failed statement alone; the transaction goes on.
-        if (PQstatus(conn_) == CONNECTION_OK) {
-            if (began) PQclear(PQexec(conn_, "ROLLBACK"));
-            if (savepoint)
-                PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT oracle_statement; RELEASE SAVEPOINT oracle_statement"));
-        }
+        if (began) runQuietly("ROLLBACK");
+        if (savepoint) runQuietly("ROLLBACK TO SAVEPOINT oracle_statement; RELEASE SAVEPOINT oracle_statement");
         throw DbError(db_driver::scrubbed(message, secrets_), sql, sqlState);
     }
     if (savepoint) run("RELEASE SAVEPOINT oracle_statement", sql);
@@ -279,12 +392,13 @@ void PostgresDriver::executeScript(const QString& script)
 {
     if (inTransaction()) commit();
     const QByteArray text = QByteArray("BEGIN;\n") + script.toUtf8() + "\n;COMMIT;";
-    ResultGuard result{PQexec(conn_, text.constData())};
-    const ExecStatusType status = PQresultStatus(result.r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    ResultGuard result{awaitAnswer(conn_ && PQsendQuery(conn_, text.constData()), script)};
+    if (failed(result.r)) {
         const char* state = result.r ? PQresultErrorField(result.r, PG_DIAG_SQLSTATE) : nullptr;
-        const QString message = connectionMessage();
-        if (PQstatus(conn_) == CONNECTION_OK && inTransaction()) PQclear(PQexec(conn_, "ROLLBACK"));
+        const QString message = result.r && *PQresultErrorMessage(result.r)
+                                    ? QString::fromUtf8(PQresultErrorMessage(result.r)).trimmed()
+                                    : connectionMessage();
+        if (inTransaction()) runQuietly("ROLLBACK");
         throw DbError(message, script, state ? QString::fromLatin1(state) : QStringLiteral("08006"));
     }
 }
@@ -310,8 +424,8 @@ void PostgresDriver::setApplicationName(const QString& name)
     const QByteArray bytes = cut.toUtf8();
     const char* values[] = {bytes.constData()};
     const Oid types[] = {kText};
-    ResultGuard result{
-        PQexecParams(conn_, "SELECT set_config('application_name', $1, false)", 1, types, values, nullptr, nullptr, 0)};
+    const char* sql = "SELECT set_config('application_name', $1, false)";
+    ResultGuard result{awaitAnswer(conn_ && PQsendQueryParams(conn_, sql, 1, types, values, nullptr, nullptr, 0), sql)};
     if (PQresultStatus(result.r) != PGRES_TUPLES_OK) {
         const char* state = result.r ? PQresultErrorField(result.r, PG_DIAG_SQLSTATE) : nullptr;
         throw DbError(connectionMessage(), {}, state ? QString::fromLatin1(state) : QStringLiteral("08006"));

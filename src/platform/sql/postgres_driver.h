@@ -4,19 +4,28 @@
 // never inside a text that could reach a message.  Values travel with their
 // declared types; results are fetched whole; a failed statement inside a
 // transaction is undone alone (a savepoint), as in Oracle.
+//
+// Every wait is bounded: the server cancels a statement or a lock wait that
+// runs past its timeout, TCP keep-alives find a dead peer, and a server that
+// does not answer at all (frozen, unreachable) is given up by the client after
+// DbTimeouts::answerWaitMs(): the connection is closed and the call fails.
 
 #include "platform/sql/db_driver.h"
 
 struct pg_conn;
 typedef struct pg_conn PGconn;
+struct pg_result;
+typedef struct pg_result PGresult;
 
 class PostgresDriver : public DbDriver {
 public:
     // Connects within a few seconds or throws DbError (SQLSTATE 08001).
-    PostgresDriver(const QString& connectId, const QString& user, const QString& password);
+    PostgresDriver(const QString& connectId, const QString& user, const QString& password,
+                   const DbTimeouts& timeouts = {});
     ~PostgresDriver() override;
 
     DbServerKind kind() const override { return DbServerKind::Postgres; }
+    bool isConnected() const override;
     std::unique_ptr<DbCursor> execute(const QString& sql, const std::vector<DbStatement::Variable>& variables,
                                       qint64* rowsAffected) override;
     void commit() override;
@@ -28,8 +37,18 @@ public:
 
 private:
     void run(const char* sql, const QString& statementText = {});
+    // Runs sql and ignores any failure (undoing after a failure).
+    void runQuietly(const char* sql);
+    // Waits for the whole answer to what was just sent: the first failed
+    // result, otherwise the last one (nullptr when the connection broke).
+    // Gives the connection up and throws DbError when the server stays silent
+    // past the answer wait.
+    PGresult* awaitAnswer(bool sent, const QString& statementText);
+    // The connection is given up: closed, and every later call fails at once.
+    [[noreturn]] void abandon(const QString& statementText);
     QString connectionMessage() const;
 
     PGconn* conn_ = nullptr;
+    DbTimeouts timeouts_;
     QStringList secrets_;  // kept out of every message
 };

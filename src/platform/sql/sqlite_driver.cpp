@@ -139,7 +139,7 @@ public:
 
 }  // namespace
 
-SqliteDriver::SqliteDriver(const QString& filePath)
+SqliteDriver::SqliteDriver(const QString& filePath, const DbTimeouts& timeouts)
 {
     const QFileInfo info(filePath);
     if (!info.exists() || !info.isFile())
@@ -155,7 +155,8 @@ SqliteDriver::SqliteDriver(const QString& filePath)
                       QStringLiteral("08001"));
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
+    // No limit would let another writer hold this one for ever.
+    sqlite3_busy_timeout(db_, timeouts.lockSeconds > 0 ? timeouts.lockSeconds * 1000 : 60000);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db_, "upper", 1, flags, nullptr, upperFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr, nullptr);

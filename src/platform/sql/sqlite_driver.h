@@ -2,8 +2,8 @@
 // The embedded server: an SQLite database file.  Never creates the file
 // (createDatabaseFile does, for the admin tool and tests); dates are stored as
 // 'YYYY-MM-DD HH:MM:SS' text; UPPER and LOWER fold all of Unicode; LIKE is
-// case-sensitive as in Oracle; a second connection to the same file waits up
-// to five seconds for a lock.
+// case-sensitive as in Oracle; a second connection to the same file waits for
+// a lock as long as the lock timeout allows, then fails (SQLSTATE 55P03).
 
 #include "platform/sql/db_driver.h"
 
@@ -13,13 +13,14 @@ class SqliteDriver : public DbDriver {
 public:
     // Opens an existing database file; throws DbError (SQLSTATE 08001) when it
     // is missing or not a database.
-    explicit SqliteDriver(const QString& filePath);
+    explicit SqliteDriver(const QString& filePath, const DbTimeouts& timeouts = {});
     ~SqliteDriver() override;
 
     // Creates an empty database file (the admin tool's and tests' job only).
     static void createDatabaseFile(const QString& filePath);
 
     DbServerKind kind() const override { return DbServerKind::Sqlite; }
+    bool isConnected() const override { return db_ != nullptr; }
     std::unique_ptr<DbCursor> execute(const QString& sql, const std::vector<DbStatement::Variable>& variables,
                                       qint64* rowsAffected) override;
     void commit() override;

@@ -1,0 +1,130 @@
+// The limits of every wait on a server: read from sdku.ini, given to both
+// sessions, and what a frozen server means to the module: a frozen reserve
+// leaves the mirror, a frozen main fails the statement, neither holds the
+// caller longer than the limits.
+
+#include "db/db_test_support.h"
+#include "db/note_query.h"
+#include "db/server_timeouts.h"
+#include "platform/ini_file.h"
+#include "platform/sql/db_statement.h"
+#include "platform/sql/schema_setup.h"
+#include "support/freezable_cluster.h"
+
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+
+namespace {
+
+struct TimeoutCase {
+    const char* what;
+    const char* ini;
+    DbTimeouts expected;
+};
+
+TEST(ServerTimeouts, ReadFromTheTimeoutsSectionWithSoundDefaults)
+{
+    const DbTimeouts defaults;
+    const TimeoutCase cases[] = {
+        {"no section", "", defaults},
+        {"all four", "[Timeouts]\nStatement=20\nLock=7\nConnect=5\nKeepAlive=9\n", {20, 7, 5, 9}},
+        {"no limits on the server", "[timeouts]\nstatement=0\nlock=0\n", {0, 0, 3, 5}},
+        {"out of range or not numbers", "[Timeouts]\nStatement=-1\nLock=x\nConnect=1\nKeepAlive=99999\n", defaults},
+    };
+    for (const TimeoutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFolder folder;
+        folder.writeIni(QString::fromUtf8(c.ini));
+        const DbTimeouts read = ReadServerTimeouts(IniFile(folder.path() + "/sdku.ini"));
+        EXPECT_EQ(read.statementSeconds, c.expected.statementSeconds);
+        EXPECT_EQ(read.lockSeconds, c.expected.lockSeconds);
+        EXPECT_EQ(read.connectSeconds, c.expected.connectSeconds);
+        EXPECT_EQ(read.keepAliveSeconds, c.expected.keepAliveSeconds);
+    }
+    // Both sessions of the module get them.
+    StartFolder folder;
+    folder.writeIni("[Mode]\nN_Server=2\n[Timeouts]\nStatement=11\nLock=4\n");
+    const auto module = startModule(folder, false);
+    for (DbSession* session : {&module->ADatabase, &module->BDatabase}) {
+        EXPECT_EQ(session->timeouts().statementSeconds, 11);
+        EXPECT_EQ(session->timeouts().lockSeconds, 4);
+    }
+}
+
+const char* const kQuickTimeouts = "[Timeouts]\nStatement=1\nLock=1\nConnect=2\nKeepAlive=1\n";
+// The longest a call may take against a frozen server with kQuickTimeouts:
+// the answer wait (3 s) plus the log-off and rollback of the given-up session.
+constexpr qint64 kLongestCallMs = 6000;
+
+class FrozenServerModule : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL configured (OUTAGE_PG_MAIN)";
+        clusterOwner = std::make_unique<FreezableCluster>();
+        ASSERT_TRUE(cluster().ok());
+        DbSession setup;
+        setup.setLogon(cluster().connectId(), TestDatabase::clusterUser(), {});
+        setup.logOn();
+        createSchema(setup);
+        DbStatement row(&setup);
+        row.setSql("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (0, 1, 0)");
+        row.execute();
+        setup.commit();
+    }
+
+    // Inserts one SRV-free row through the wrappers; its result and duration.
+    std::pair<bool, qint64> insertThroughWrappers(TFOracleBase& module, int id)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        TNoteQuery query(&module);
+        query.setSql(QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, NAME_PODST) VALUES (%1, 'x')").arg(id));
+        const bool ok = query.NoteExecSQL(true);
+        return {ok, timer.elapsed()};
+    }
+
+    FreezableCluster& cluster() { return *clusterOwner; }
+
+    std::unique_ptr<FreezableCluster> clusterOwner;
+    StartFolder folder;
+};
+
+TEST_F(FrozenServerModule, AFrozenReserveLeavesTheMirrorAndTheMainKeepsTheChange)
+{
+    TestDatabase main(Backend::Postgres);
+    setSrv(main, 0, 1, 0);
+    folder.writeIni(QString("[Mode]\nN_Server=2\n") + kQuickTimeouts + aliasSection("Alias", main) +
+                    aliasSection("Alias_1", cluster().connectId(), TestDatabase::clusterUser()));
+    auto module = startModule(folder);
+    module->ShowDbErrors = false;
+    ASSERT_TRUE(module->MirrorToReserve);
+    {
+        FrozenScope frozen(cluster());
+        const auto [ok, elapsed] = insertThroughWrappers(*module, 1);
+        EXPECT_TRUE(ok);
+        EXPECT_LT(elapsed, kLongestCallMs);
+        EXPECT_FALSE(module->MirrorToReserve);
+    }
+    EXPECT_EQ(main.queryInteger("SELECT COUNT(*) FROM KESTRUNS"), 1);
+}
+
+TEST_F(FrozenServerModule, AFrozenMainFailsTheStatementWithinTheLimits)
+{
+    folder.writeIni(QString(kQuickTimeouts) +
+                    aliasSection("Alias", cluster().connectId(), TestDatabase::clusterUser()));
+    auto module = startModule(folder);
+    module->ShowDbErrors = false;
+    ASSERT_TRUE(module->MainWritable);
+    {
+        FrozenScope frozen(cluster());
+        const auto [ok, elapsed] = insertThroughWrappers(*module, 1);
+        EXPECT_FALSE(ok);
+        EXPECT_LT(elapsed, kLongestCallMs);
+    }
+    // Back again, the next statement logs on afresh and goes through.
+    module->ADatabase.logOn();
+    EXPECT_TRUE(insertThroughWrappers(*module, 2).first);
+}
+
+}  // namespace
