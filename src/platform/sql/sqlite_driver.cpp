@@ -1,6 +1,8 @@
 #include "platform/sql/sqlite_driver.h"
 
+#include "platform/chunked_buffer.h"
 #include "platform/sql/db_error.h"
+#include "platform/sql/fetch_progress.h"
 #include "platform/sql/sql_date_text.h"
 #include "platform/sql/sql_dialect.h"
 
@@ -84,16 +86,57 @@ bool isDateDeclType(const char* declType)
     return t.contains("DATE") || t.contains("TIME");
 }
 
+// The rows of a result, kept compactly: one small fixed cell per value,
+// texts in a chunked buffer as SQLite delivers them (UTF-8), converted only
+// when a caller asks for them.  No per-value heap object is made while rows
+// are fetched.
 class SqliteCursor : public DbCursor {
 public:
     struct Column {
         QString name;
         bool isDate = false;
     };
+    enum class Kind : std::uint8_t { Null, Integer, Float, Text, Blob };
+    struct Cell {
+        Kind kind = Kind::Null;
+        std::uint32_t bytes = 0;  // length of a text or blob
+        union {
+            qint64 integer;
+            double real;
+            std::uint64_t position;  // of a text or blob in bytes_
+        };
+    };
     std::vector<Column> columns;
-    std::vector<QVariant> cells;  // row after row
+    std::vector<Cell> cells;  // row after row
+    ChunkedBuffer<char> bytes;
     size_t rowCount = 0;
     size_t row = 0;
+
+    void addValue(sqlite3_stmt* stmt, int c)
+    {
+        Cell& cell = cells.emplace_back();
+        switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                cell.kind = Kind::Integer;
+                cell.integer = sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.kind = Kind::Float;
+                cell.real = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_TEXT:
+                cell.kind = Kind::Text;
+                storeBytes(cell, reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                           sqlite3_column_bytes(stmt, c));
+                break;
+            case SQLITE_BLOB:
+                cell.kind = Kind::Blob;
+                storeBytes(cell, static_cast<const char*>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c));
+                break;
+            default:
+                break;
+        }
+    }
 
     int columnCount() const override { return static_cast<int>(columns.size()); }
     QString columnName(int c) const override { return columns[c].name; }
@@ -102,39 +145,85 @@ public:
     {
         if (row < rowCount) ++row;
     }
-    const QVariant& cell(int c) const { return cells[row * columns.size() + c]; }
-    bool isNull(int c) const override { return cell(c).isNull(); }
+    bool isNull(int c) const override { return cell(c).kind == Kind::Null; }
     qint64 asInteger(int c) const override
     {
-        const QVariant& v = cell(c);
-        if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
-        if (v.typeId() == QMetaType::Double) return qRound64(v.toDouble());
+        const Cell& v = cell(c);
+        if (v.kind == Kind::Integer) return v.integer;
+        if (v.kind == Kind::Float) return qRound64(v.real);
+        const QString text = textOf(v).trimmed();
         bool ok = false;
-        const qint64 i = v.toString().trimmed().toLongLong(&ok);
-        return ok ? i : qRound64(v.toString().trimmed().toDouble());
+        const qint64 i = text.toLongLong(&ok);
+        return ok ? i : qRound64(text.toDouble());
     }
     double asFloat(int c) const override
     {
-        const QVariant& v = cell(c);
-        return v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
+        const Cell& v = cell(c);
+        switch (v.kind) {
+            case Kind::Integer:
+                return double(v.integer);
+            case Kind::Float:
+                return v.real;
+            case Kind::Text:
+                return textOf(v).trimmed().toDouble();
+            case Kind::Blob:
+                return QByteArray(view(v).data(), view(v).size()).toDouble();
+            case Kind::Null:
+                break;
+        }
+        return 0;
     }
     QString asText(int c) const override
     {
-        const QVariant& v = cell(c);
-        if (v.isNull()) return {};
-        if (columns[c].isDate && v.typeId() == QMetaType::QString) {
-            if (const auto d = sql_date_text::toDayDate(v.toString())) return sql_date_text::displayText(*d);
+        const Cell& v = cell(c);
+        switch (v.kind) {
+            case Kind::Null:
+                return {};
+            case Kind::Integer:
+                return QString::number(v.integer);
+            case Kind::Float:
+                return QVariant(v.real).toString();
+            case Kind::Text:
+                if (columns[c].isDate) {
+                    if (const auto d = sql_date_text::toDayDate(view(v))) return sql_date_text::displayText(*d);
+                }
+                return textOf(v);
+            case Kind::Blob:
+                return textOf(v);
         }
-        if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
-        return v.toString();
+        return {};
     }
     DayDate asDate(int c) const override
     {
-        const QVariant& v = cell(c);
-        if (v.isNull()) return 0;
-        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) return v.toDouble();
-        return sql_date_text::toDayDate(v.toString()).value_or(0);
+        const Cell& v = cell(c);
+        switch (v.kind) {
+            case Kind::Null:
+                return 0;
+            case Kind::Integer:
+                return double(v.integer);
+            case Kind::Float:
+                return v.real;
+            case Kind::Text:
+            case Kind::Blob:
+                return sql_date_text::toDayDate(view(v)).value_or(0);
+        }
+        return 0;
     }
+
+private:
+    const Cell& cell(int c) const { return cells[row * columns.size() + c]; }
+    void storeBytes(Cell& cell, const char* data, int size)
+    {
+        cell.bytes = static_cast<std::uint32_t>(std::max(size, 0));
+        cell.position = cell.bytes > 0 && data ? bytes.append(data, cell.bytes) : 0;
+        if (cell.position == 0) cell.bytes = 0;
+    }
+    QByteArrayView view(const Cell& cell) const
+    {
+        if (cell.bytes == 0) return QByteArrayView("", 0);
+        return QByteArrayView(bytes.at(cell.position), qsizetype(cell.bytes));
+    }
+    QString textOf(const Cell& cell) const { return QString::fromUtf8(view(cell)); }
 };
 
 }  // namespace
@@ -270,27 +359,9 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (!cursor) continue;
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    cursor->cells.emplace_back(QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    cursor->cells.emplace_back(sqlite3_column_double(stmt, c));
-                    break;
-                case SQLITE_TEXT:
-                    cursor->cells.emplace_back(fromUtf8(sqlite3_column_text(stmt, c), sqlite3_column_bytes(stmt, c)));
-                    break;
-                case SQLITE_BLOB:
-                    cursor->cells.emplace_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                                                          sqlite3_column_bytes(stmt, c)));
-                    break;
-                default:
-                    cursor->cells.emplace_back();
-                    break;
-            }
-        }
-        ++cursor->rowCount;
+        for (int c = 0; c < columns; ++c) cursor->addValue(stmt, c);
+        if (++cursor->rowCount % fetch_progress::kReportEvery == 0)
+            fetch_progress::report(static_cast<qint64>(cursor->rowCount));
     }
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(db_);

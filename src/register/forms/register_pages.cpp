@@ -3,7 +3,9 @@
 #include "app/session_state.h"
 #include "editing/work_record.h"
 #include "platform/ui/string_grid.h"
+#include "platform/sql/fetch_progress.h"
 #include "register/forms/register_picture.h"
+#include "register/forms/register_read_progress.h"
 #include "register/register_columns.h"
 #include "register/register_reader.h"
 #include "register/register_row.h"
@@ -194,7 +196,16 @@ void RegisterPages::SelectRegister(const SelectionInputs& inputs, TFOracleBase* 
     OutageCount = 0;
     UndersupplyTotal = 0;
 
-    ReadRegister(inputs, base, WorkRecord, [&](int recordId) { AddRegisterRow(recordId, species); });
+    {
+        // A long read shows how far it has come (see RegisterReadProgress).
+        RegisterReadProgress progress(bottomPanel(species), window());
+        const fetch_progress::Scope fetching([&progress](qint64 rows) { progress.rowsFetched(rows); });
+        qint64 written = 0;
+        ReadRegister(inputs, base, WorkRecord, [&](int recordId) {
+            AddRegisterRow(recordId, species);
+            if (++written % 1024 == 0) progress.rowsWritten(written);
+        });
+    }
 
     // Drop the empty row AddRegisterRow keeps at the end.
     if (g->rowCount() > 2) g->setRowCount(g->rowCount() - 1);
