@@ -158,9 +158,12 @@ Timing clientFetch(const Case& c, const QString& translatedSql)
     QStringList arguments;
     if (c.postgres) {
         program = QStringLiteral("psql");
-        arguments = {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
-                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"), c.user,
-                     QStringLiteral("-d"), c.connectId, QStringLiteral("-c"), translatedSql};
+        arguments = {QStringLiteral("-X"), QStringLiteral("-q"),
+                     QStringLiteral("-A"), QStringLiteral("-t"),
+                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                     QStringLiteral("-U"), c.user,
+                     QStringLiteral("-d"), c.connectId,
+                     QStringLiteral("-c"), translatedSql};
     } else {
         program = QStringLiteral("sqlite3");
         arguments = {QStringLiteral("-batch"), QStringLiteral("-readonly"), c.connectId, translatedSql};
@@ -276,12 +279,12 @@ void runCase(const Options& options, const Size& size, const Case& c)
     runAdmin(options, c,
              {QStringLiteral("demo"), c.connectId, QStringLiteral("--outages"), QString::number(size.outages)});
     const double demoSeconds = demoClock.elapsed() / 1000.0;
-    runAdmin(options, c,
-             {QStringLiteral("user"), QStringLiteral("add"), c.connectId, QStringLiteral("--tabnum"),
-              QStringLiteral("1"), QStringLiteral("--login"), QStringLiteral("bench"), QStringLiteral("--name"),
-              QStringLiteral("Bench"), QStringLiteral("--level"), QStringLiteral("3"),
-              QStringLiteral("--password-stdin")},
-             "bench\n");
+    runAdmin(
+        options, c,
+        {QStringLiteral("user"), QStringLiteral("add"), c.connectId, QStringLiteral("--tabnum"), QStringLiteral("1"),
+         QStringLiteral("--login"), QStringLiteral("bench"), QStringLiteral("--name"), QStringLiteral("Bench"),
+         QStringLiteral("--level"), QStringLiteral("3"), QStringLiteral("--password-stdin")},
+        "bench\n");
     std::printf("  register built in %.1f s (demo %.1f s)\n", build.elapsed() / 1000.0, demoSeconds);
 
     QTemporaryDir folder;
@@ -296,10 +299,9 @@ void runCase(const Options& options, const Size& size, const Case& c)
 
     const SelectionInputs inputs = chooseSelection(base.ADatabase, size.rows);
     std::printf("  selection: species %d, interval %s\n", inputs.species, qPrintable(inputs.intervalCaption));
-    const QString clientSql =
-        sql_dialect::translate(selectionText(inputs),
-                               c.postgres ? sql_dialect::Target::Postgres : sql_dialect::Target::Sqlite)
-            .text;
+    const QString clientSql = sql_dialect::translate(selectionText(inputs), c.postgres ? sql_dialect::Target::Postgres
+                                                                                       : sql_dialect::Target::Sqlite)
+                                  .text;
 
     qint64 rawRows = 0;
     clientFetch(c, clientSql);  // warm the caches once
@@ -328,9 +330,10 @@ void runCase(const Options& options, const Size& size, const Case& c)
     std::printf("  rows: raw %lld, grid %d\n", static_cast<long long>(rawRows), fullRows);
     std::printf("  medians: client %.0f ms, raw %.0f ms (raw/client %.2f), full %.0f ms (full/raw %.2f)\n", clientMs,
                 rawMs, rawMs / clientMs, fullMs, fullMs / rawMs);
-    std::printf("  medians of cpu time: client %.0f ms, raw %.0f ms, full %.0f ms (the client's server share is "
-                "not in its cpu)\n",
-                median(clientCpu), median(rawCpu), median(fullCpu));
+    std::printf(
+        "  medians of cpu time: client %.0f ms, raw %.0f ms, full %.0f ms (the client's server share is "
+        "not in its cpu)\n",
+        median(clientCpu), median(rawCpu), median(fullCpu));
     const QString where = QStringLiteral("%1 %2/%3").arg(c.name).arg(size.outages).arg(fullRows);
     judge(QStringLiteral("%1: full/client %2 (full %3 ms, client %4 ms; target <= %5)")
               .arg(where)

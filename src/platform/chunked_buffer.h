@@ -16,7 +16,7 @@ template <typename T>
 class ChunkedBuffer {
 public:
     static constexpr std::size_t kFirstBlock = 2048;
-    static constexpr std::size_t kLargestBlock = std::size_t(1) << 20;
+    static constexpr std::size_t kLargestBlock = std::max<std::size_t>(kFirstBlock, (std::size_t(2) << 20) / sizeof(T));
 
     // Copies n elements in; returns their position.
     std::uint64_t append(const T* data, std::size_t n)
@@ -44,12 +44,28 @@ public:
         return block->data.get() + (position - block->start);
     }
 
+    // Frees the blocks that hold only runs before position (a reader that
+    // moves forward only no longer needs them); those runs are gone then.
+    void releaseBefore(std::uint64_t position)
+    {
+        // The last block stays: appends go there.
+        while (firstKept_ + 1 < blocks_.size() &&
+               blocks_[firstKept_].start + blocks_[firstKept_].capacity <= position) {
+            blocks_[firstKept_].data.reset();
+            ++firstKept_;
+        }
+    }
+
+    // A position no run appended from now on comes before.
+    std::uint64_t end() const { return blocks_.empty() ? 1 : blocks_.back().start + blocks_.back().used; }
+
     // Elements appended so far (the unused tails of blocks not counted).
     std::size_t size() const { return size_; }
     void clear()
     {
         blocks_.clear();
         size_ = 0;
+        firstKept_ = 0;
     }
 
 private:
@@ -70,4 +86,5 @@ private:
 
     std::vector<Block> blocks_;
     std::size_t size_ = 0;
+    std::size_t firstKept_ = 0;  // blocks before it were released
 };

@@ -107,32 +107,53 @@ public:
         };
     };
     std::vector<Column> columns;
-    std::vector<Cell> cells;  // row after row
+    // Row after row, each row one run of cells.  The rows are read forward
+    // only: the blocks of rows passed are given back as the reader moves on,
+    // so a long result does not hold its whole fetched form while the caller
+    // builds its own.
+    ChunkedBuffer<Cell> cells;
+    std::vector<std::uint64_t> rowCells;  // position of each row's cells
     ChunkedBuffer<char> bytes;
+    std::vector<std::uint64_t> rowBytes;  // no text of a row lies before its entry
+    std::vector<Cell> fetching;           // the row being fetched
     size_t rowCount = 0;
     size_t row = 0;
 
-    void addValue(sqlite3_stmt* stmt, int c)
+    void addRow(sqlite3_stmt* stmt, int columnCount)
     {
-        Cell& cell = cells.emplace_back();
-        switch (sqlite3_column_type(stmt, c)) {
+        fetching.assign(size_t(columnCount), Cell{});
+        rowBytes.push_back(bytes.end());
+        for (int c = 0; c < columnCount; ++c) addValue(stmt, c, fetching[size_t(c)]);
+        rowCells.push_back(cells.append(fetching.data(), fetching.size()));
+        ++rowCount;
+    }
+
+    void addValue(sqlite3_stmt* stmt, int c, Cell& cell)
+    {
+        // One look-up of the value; the sqlite3_value_* readers need no
+        // further locking (the session's mutex keeps other threads out).
+        sqlite3_value* value = sqlite3_column_value(stmt, c);
+        switch (sqlite3_value_type(value)) {
             case SQLITE_INTEGER:
                 cell.kind = Kind::Integer;
-                cell.integer = sqlite3_column_int64(stmt, c);
+                cell.integer = sqlite3_value_int64(value);
                 break;
             case SQLITE_FLOAT:
                 cell.kind = Kind::Float;
-                cell.real = sqlite3_column_double(stmt, c);
+                cell.real = sqlite3_value_double(value);
                 break;
-            case SQLITE_TEXT:
+            case SQLITE_TEXT: {
                 cell.kind = Kind::Text;
-                storeBytes(cell, reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                           sqlite3_column_bytes(stmt, c));
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                storeBytes(cell, text, sqlite3_value_bytes(value));
                 break;
-            case SQLITE_BLOB:
+            }
+            case SQLITE_BLOB: {
                 cell.kind = Kind::Blob;
-                storeBytes(cell, static_cast<const char*>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c));
+                const auto* blob = static_cast<const char*>(sqlite3_value_blob(value));
+                storeBytes(cell, blob, sqlite3_value_bytes(value));
                 break;
+            }
             default:
                 break;
         }
@@ -143,7 +164,14 @@ public:
     bool atEnd() const override { return row >= rowCount; }
     void next() override
     {
-        if (row < rowCount) ++row;
+        if (row >= rowCount) return;
+        ++row;
+        if (row % 1024 != 0) return;
+        // Give back what the rows passed held.
+        if (row < rowCount) {
+            cells.releaseBefore(rowCells[row]);
+            bytes.releaseBefore(rowBytes[row]);
+        }
     }
     bool isNull(int c) const override { return cell(c).kind == Kind::Null; }
     qint64 asInteger(int c) const override
@@ -211,7 +239,7 @@ public:
     }
 
 private:
-    const Cell& cell(int c) const { return cells[row * columns.size() + c]; }
+    const Cell& cell(int c) const { return cells.at(rowCells[row])[c]; }
     void storeBytes(Cell& cell, const char* data, int size)
     {
         cell.bytes = static_cast<std::uint32_t>(std::max(size, 0));
@@ -359,8 +387,8 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (!cursor) continue;
-        for (int c = 0; c < columns; ++c) cursor->addValue(stmt, c);
-        if (++cursor->rowCount % fetch_progress::kReportEvery == 0)
+        cursor->addRow(stmt, columns);
+        if (cursor->rowCount % fetch_progress::kReportEvery == 0)
             fetch_progress::report(static_cast<qint64>(cursor->rowCount));
     }
     if (rc != SQLITE_DONE) {

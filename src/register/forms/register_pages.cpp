@@ -2,21 +2,24 @@
 
 #include "app/session_state.h"
 #include "editing/work_record.h"
-#include "platform/ui/string_grid.h"
 #include "platform/sql/fetch_progress.h"
+#include "platform/ui/string_grid.h"
 #include "register/forms/register_picture.h"
 #include "register/forms/register_read_progress.h"
+#include "register/outage_kinds.h"
 #include "register/register_columns.h"
 #include "register/register_reader.h"
 #include "register/register_row.h"
 #include "register/selection_statement.h"
-#include "register/outage_kinds.h"
 
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 static_assert(RegisterPages::RowTagOffset == ::RowTagOffset);
 
@@ -206,6 +209,13 @@ void RegisterPages::SelectRegister(const SelectionInputs& inputs, TFOracleBase* 
             if (++written % 1024 == 0) progress.rowsWritten(written);
         });
     }
+
+#ifdef __GLIBC__
+    // The fetched rows went back to the allocator while the grid filled:
+    // hand their pages back to the system, so reading a page again does not
+    // leave the program larger than reading it once.
+    malloc_trim(0);
+#endif
 
     // Drop the empty row AddRegisterRow keeps at the end.
     if (g->rowCount() > 2) g->setRowCount(g->rowCount() - 1);

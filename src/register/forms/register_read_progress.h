@@ -1,7 +1,7 @@
 #pragma once
 // What a long register read shows while it runs: once it has taken about
 // half a second, a busy cursor and the rows read so far in the page's bottom
-// panel, and the window painted anew every tenth of a second.  Nothing is
+// panel, and the window painted anew five times a second.  Nothing is
 // shown for a short read.  The window is painted directly, without running
 // the event loop: no command can start in the middle of the read.
 
@@ -14,7 +14,7 @@ class QWidget;
 class RegisterReadProgress {
 public:
     static constexpr qint64 kShowAfterMs = 500;
-    static constexpr qint64 kRepaintEveryMs = 100;
+    static constexpr qint64 kRepaintEveryMs = 200;
 
     RegisterReadProgress(QLabel* bottomPanel, QWidget* window);
     ~RegisterReadProgress();  // the cursor as it was
