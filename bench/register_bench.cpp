@@ -1,38 +1,52 @@
-// The register selection at real size: a register of 200,000 outages (made by
-// the admin tool's demo generator) and an interval that brings back about
-// 50,000 rows of one species.  On SQLite and on PostgreSQL (OUTAGE_PG_MAIN,
-// user OUTAGE_PG_USER) it times, in one run:
-//   raw  - the selection statement run through the database pack alone, every
-//          column of every row fetched into strings;
-//   full - SelectRegister filling and showing the page's grid offscreen;
-// and prints both, their ratio (target: full within 2 x raw) and the peak
-// resident memory of the program (target: under 300 MB).
+// The register selection at real size, against the database's own limit.
 //
-// register_bench [--outages N] [--rows N] [--repeat N] [--admin PATH]
+// For each register size (by default 200,000 outages with a page of about
+// 50,000 rows, and 1,000,000 outages with a page of about 250,000 rows; made
+// by the admin tool's demo generator) and on SQLite and PostgreSQL
+// (OUTAGE_PG_MAIN, user OUTAGE_PG_USER) it times, in one run on one database:
+//   client - the database's own command-line client (sqlite3, psql) running
+//            the page's selection statement with its rows sent to /dev/null;
+//   raw    - the same statement through the database pack alone, every column
+//            of every row fetched into strings;
+//   full   - SelectRegister filling and showing the page's grid offscreen;
+// and, in processes of their own, the memory of the register window before
+// and after reading the page twice, and the program's start-up to a usable
+// main window.  Every figure is printed with its target; the last line says
+// "all targets met" or which were missed.
+//
+// register_bench [--sizes OUTAGES:ROWS[,OUTAGES:ROWS...]] [--repeat N] [--admin PATH]
 
+#include "bench_measure.h"
+#include "bench_probes.h"
 #include "db/oracle_base.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
+#include "platform/sql/sql_dialect.h"
 #include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
 #include "register/selection_statement.h"
 
-#include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
 
+using bench::median;
+
+struct Size {
+    int outages = 0;
+    int rows = 0;
+};
+
 struct Options {
-    int outages = 200000;
-    int rows = 50000;
+    std::vector<Size> sizes = {{200000, 50000}, {1000000, 250000}};
     int repeat = 3;
     QString admin = QStringLiteral(OUTAGE_ADMIN_TOOL);
 };
@@ -41,24 +55,28 @@ struct Case {
     QString name;
     QString connectId;
     QString user;
+    bool postgres = false;
 };
 
-// CPU time of this process (user + system), in ms: less disturbed than the
-// wall clock by other work on the machine (the PostgreSQL server's share of
-// a fetch is not in it).
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
+// Targets.
+constexpr double kMaxFullOverClient = 1.5;
+constexpr long kMaxPeakKbSmallPage = 100 * 1024;
+constexpr long kMaxGrowthKbOnReread = 1024;
+constexpr double kMaxBytesPerRowLargePage = 1024;
+constexpr double kMaxPerRowGrowth = 1.25;  // per-row cost at the large size over the small one
+constexpr double kMaxStartupMs = 500;
+constexpr double kMaxDemoSecondsMillion = 60;
 
-long peakRssMb()
+struct Verdict {
+    QString figure;
+    bool met;
+};
+std::vector<Verdict> verdicts;
+
+void judge(const QString& figure, bool met)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+    verdicts.push_back({figure, met});
+    std::printf("  %s  [%s]\n", qPrintable(figure), met ? "met" : "MISSED");
 }
 
 void fail(const QString& message)
@@ -67,13 +85,15 @@ void fail(const QString& message)
     std::exit(1);
 }
 
-void runAdmin(const Options& options, const Case& c, const QStringList& arguments)
+void runAdmin(const Options& options, const Case& c, const QStringList& arguments, const QByteArray& input = {})
 {
     QProcess admin;
     QStringList all = arguments;
     if (!c.user.isEmpty()) all << QStringLiteral("--user") << c.user;
     admin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     admin.start(options.admin, all);
+    if (!input.isEmpty()) admin.write(input);
+    admin.closeWriteChannel();
     if (!admin.waitForFinished(-1) || admin.exitCode() != 0)
         fail(QStringLiteral("outage-admin %1 failed").arg(arguments.join(QLatin1Char(' '))));
     std::printf("  %s", admin.readAllStandardOutput().constData());
@@ -121,9 +141,45 @@ struct Timing {
     double cpuMs = 0;
 };
 
+QString selectionText(const SelectionInputs& inputs)
+{
+    return SelectionStatementLines(inputs.species, inputs.intervalStart, inputs.intervalEnd, inputs.mode)
+        .join(QStringLiteral("\r\n"));
+}
+
+// The command-line client of the database running the statement in its own
+// dialect, rows to /dev/null.  The CPU time is the client's.
+Timing clientFetch(const Case& c, const QString& translatedSql)
+{
+    QProcess client;
+    client.setStandardOutputFile(QProcess::nullDevice());
+    client.setProcessChannelMode(QProcess::SeparateChannels);
+    QString program;
+    QStringList arguments;
+    if (c.postgres) {
+        program = QStringLiteral("psql");
+        arguments = {QStringLiteral("-X"), QStringLiteral("-q"),
+                     QStringLiteral("-A"), QStringLiteral("-t"),
+                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                     QStringLiteral("-U"), c.user,
+                     QStringLiteral("-d"), c.connectId,
+                     QStringLiteral("-c"), translatedSql};
+    } else {
+        program = QStringLiteral("sqlite3");
+        arguments = {QStringLiteral("-batch"), QStringLiteral("-readonly"), c.connectId, translatedSql};
+    }
+    const double cpuStart = bench::cpuMs(RUSAGE_CHILDREN);
+    QElapsedTimer clock;
+    clock.start();
+    client.start(program, arguments);
+    if (!client.waitForFinished(-1) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        fail(QStringLiteral("%1 failed: %2").arg(program, QString::fromUtf8(client.readAllStandardError())));
+    return {clock.nsecsElapsed() / 1e6, bench::cpuMs(RUSAGE_CHILDREN) - cpuStart};
+}
+
 Timing rawFetch(DbSession& session, const SelectionInputs& inputs, qint64& rowCount)
 {
-    const double cpuStart = cpuMs();
+    const double cpuStart = bench::cpuMs();
     QElapsedTimer clock;
     clock.start();
     DbStatement query(&session);
@@ -140,7 +196,7 @@ Timing rawFetch(DbSession& session, const SelectionInputs& inputs, qint64& rowCo
     }
     query.close();
     rowCount = static_cast<qint64>(rows.size());
-    return {clock.nsecsElapsed() / 1e6, cpuMs() - cpuStart};
+    return {clock.nsecsElapsed() / 1e6, bench::cpuMs() - cpuStart};
 }
 
 Timing fullSelect(RegisterPages& pages, TFOracleBase& base, const SelectionInputs& inputs, int& rowCount)
@@ -148,7 +204,7 @@ Timing fullSelect(RegisterPages& pages, TFOracleBase& base, const SelectionInput
     pages.setCurrentIndex(inputs.species);
     pages.setCurrentGrid(inputs.species);
     QApplication::processEvents();
-    const double cpuStart = cpuMs();
+    const double cpuStart = bench::cpuMs();
     QElapsedTimer clock;
     clock.start();
     pages.SavedRow = 0;
@@ -159,26 +215,77 @@ Timing fullSelect(RegisterPages& pages, TFOracleBase& base, const SelectionInput
     grid->viewport()->repaint();
     QApplication::processEvents();
     grid->viewport()->repaint();
-    const Timing timing{clock.nsecsElapsed() / 1e6, cpuMs() - cpuStart};
+    const Timing timing{clock.nsecsElapsed() / 1e6, bench::cpuMs() - cpuStart};
     rowCount = grid->rowCount() - 1;
     return timing;
 }
 
-double median(std::vector<double> values)
+QByteArray runSelf(const QStringList& arguments, const QString& folder, const char* tag)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!folder.isEmpty()) probe.setWorkingDirectory(folder);
+    probe.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!probe.waitForFinished(-1) || probe.exitCode() != 0)
+        fail(QStringLiteral("the %1 probe failed").arg(QLatin1String(tag)));
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
+        if (line.startsWith(tag)) return line.mid(int(qstrlen(tag))).trimmed();
+    fail(QStringLiteral("the %1 probe printed nothing").arg(QLatin1String(tag)));
+    return {};
 }
 
-bool runCase(const Options& options, const Case& c)
+struct Memory {
+    long emptyKb = 0, firstKb = 0, secondKb = 0, peakKb = 0;
+    int rows = 0;
+    double bytesPerRow() const { return rows > 0 ? (firstKb - emptyKb) * 1024.0 / rows : 0; }
+};
+
+Memory memoryProbe(const Case& c, const SelectionInputs& inputs)
 {
-    std::printf("\n== %s ==\n", qPrintable(c.name));
+    const QList<QByteArray> f =
+        runSelf({QStringLiteral("--probe-memory"), c.connectId, c.user.isEmpty() ? QStringLiteral("USER_OIK") : c.user,
+                 QString::number(inputs.species), QString::number(inputs.intervalStart, 'g', 17),
+                 QString::number(inputs.intervalEnd, 'g', 17)},
+                {}, "MEMORY")
+            .split(' ');
+    if (f.size() < 5) fail(QStringLiteral("the memory probe printed too little"));
+    return {f[0].toLong(), f[1].toLong(), f[2].toLong(), f[3].toLong(), f[4].toInt()};
+}
+
+double startupProbe(const Options& options, const Case& c, const QString& folder)
+{
+    std::vector<double> times;
+    for (int i = 0; i < options.repeat; ++i)
+        times.push_back(runSelf({QStringLiteral("--probe-startup")}, folder, "STARTUP").toDouble());
+    return median(times);
+}
+
+// Per-size figures kept for the linear-growth comparison.
+struct CaseFigures {
+    int rows = 0;
+    double fullCpuMs = 0;
+    double bytesPerRow = 0;
+};
+std::map<QString, std::vector<CaseFigures>> figuresByDatabase;
+
+void runCase(const Options& options, const Size& size, const Case& c)
+{
+    std::printf("\n== %s, %d outages, page of about %d rows ==\n", qPrintable(c.name), size.outages, size.rows);
     QElapsedTimer build;
     build.start();
     runAdmin(options, c, {QStringLiteral("init"), c.connectId});
+    QElapsedTimer demoClock;
+    demoClock.start();
     runAdmin(options, c,
-             {QStringLiteral("demo"), c.connectId, QStringLiteral("--outages"), QString::number(options.outages)});
-    std::printf("  register of %d outages built in %.1f s\n", options.outages, build.elapsed() / 1000.0);
+             {QStringLiteral("demo"), c.connectId, QStringLiteral("--outages"), QString::number(size.outages)});
+    const double demoSeconds = demoClock.elapsed() / 1000.0;
+    runAdmin(
+        options, c,
+        {QStringLiteral("user"), QStringLiteral("add"), c.connectId, QStringLiteral("--tabnum"), QStringLiteral("1"),
+         QStringLiteral("--login"), QStringLiteral("bench"), QStringLiteral("--name"), QStringLiteral("Bench"),
+         QStringLiteral("--level"), QStringLiteral("3"), QStringLiteral("--password-stdin")},
+        "bench\n");
+    std::printf("  register built in %.1f s (demo %.1f s)\n", build.elapsed() / 1000.0, demoSeconds);
 
     QTemporaryDir folder;
     QFile ini(folder.filePath(QStringLiteral("sdku.ini")));
@@ -190,36 +297,117 @@ bool runCase(const Options& options, const Case& c)
     TFOracleBase base(folder.path());
     if (!base.ADatabase.isLoggedOn()) fail(QStringLiteral("the database module could not log on"));
 
-    const SelectionInputs inputs = chooseSelection(base.ADatabase, options.rows);
+    const SelectionInputs inputs = chooseSelection(base.ADatabase, size.rows);
     std::printf("  selection: species %d, interval %s\n", inputs.species, qPrintable(inputs.intervalCaption));
+    const QString clientSql = sql_dialect::translate(selectionText(inputs), c.postgres ? sql_dialect::Target::Postgres
+                                                                                       : sql_dialect::Target::Sqlite)
+                                  .text;
 
     qint64 rawRows = 0;
-    rawFetch(base.ADatabase, inputs, rawRows);  // warm the caches once
-    std::vector<double> raw, full, rawCpu, fullCpu;
+    clientFetch(c, clientSql);  // warm the caches once
+    rawFetch(base.ADatabase, inputs, rawRows);
+    std::vector<double> client, raw, full, clientCpu, rawCpu, fullCpu;
     int fullRows = 0;
-    RegisterPages pages;
-    pages.resize(1280, 800);
-    pages.show();
-    for (int i = 0; i < options.repeat; ++i) {
-        const Timing r = rawFetch(base.ADatabase, inputs, rawRows);
-        const Timing f = fullSelect(pages, base, inputs, fullRows);
-        raw.push_back(r.wallMs);
-        full.push_back(f.wallMs);
-        rawCpu.push_back(r.cpuMs);
-        fullCpu.push_back(f.cpuMs);
-        std::printf("  run %d: raw %.0f ms (cpu %.0f), full %.0f ms (cpu %.0f), peak RSS %ld MB\n", i + 1, r.wallMs,
-                    r.cpuMs, f.wallMs, f.cpuMs, peakRssMb());
+    {
+        RegisterPages pages;
+        pages.resize(1280, 800);
+        pages.show();
+        for (int i = 0; i < options.repeat; ++i) {
+            const Timing k = clientFetch(c, clientSql);
+            const Timing r = rawFetch(base.ADatabase, inputs, rawRows);
+            const Timing f = fullSelect(pages, base, inputs, fullRows);
+            client.push_back(k.wallMs);
+            raw.push_back(r.wallMs);
+            full.push_back(f.wallMs);
+            clientCpu.push_back(k.cpuMs);
+            rawCpu.push_back(r.cpuMs);
+            fullCpu.push_back(f.cpuMs);
+            std::printf("  run %d: client %.0f ms (cpu %.0f), raw %.0f ms (cpu %.0f), full %.0f ms (cpu %.0f)\n", i + 1,
+                        k.wallMs, k.cpuMs, r.wallMs, r.cpuMs, f.wallMs, f.cpuMs);
+        }
     }
-    const double rawMs = median(raw);
-    const double fullMs = median(full);
-    const double ratio = fullMs / rawMs;
-    std::printf("  rows: raw %lld, grid %d; medians of the client's cpu time: raw %.0f ms, full %.0f ms\n",
-                static_cast<long long>(rawRows), fullRows, median(rawCpu), median(fullCpu));
+    const double clientMs = median(client), rawMs = median(raw), fullMs = median(full);
+    std::printf("  rows: raw %lld, grid %d\n", static_cast<long long>(rawRows), fullRows);
+    std::printf("  medians: client %.0f ms, raw %.0f ms (raw/client %.2f), full %.0f ms (full/raw %.2f)\n", clientMs,
+                rawMs, rawMs / clientMs, fullMs, fullMs / rawMs);
     std::printf(
-        "  RESULT %s: raw fetch %.0f ms, full SelectRegister %.0f ms, ratio %.2f (target <= 2.00), "
-        "peak RSS %ld MB (target < 300)\n",
-        qPrintable(c.name), rawMs, fullMs, ratio, peakRssMb());
-    return ratio <= 2.0 && peakRssMb() < 300;
+        "  medians of cpu time: client %.0f ms, raw %.0f ms, full %.0f ms (the client's server share is "
+        "not in its cpu)\n",
+        median(clientCpu), median(rawCpu), median(fullCpu));
+    const QString where = QStringLiteral("%1 %2/%3").arg(c.name).arg(size.outages).arg(fullRows);
+    judge(QStringLiteral("%1: full/client %2 (full %3 ms, client %4 ms; target <= %5)")
+              .arg(where)
+              .arg(fullMs / clientMs, 0, 'f', 2)
+              .arg(fullMs, 0, 'f', 0)
+              .arg(clientMs, 0, 'f', 0)
+              .arg(kMaxFullOverClient, 0, 'f', 1),
+          fullMs <= kMaxFullOverClient * clientMs);
+
+    const Memory memory = memoryProbe(c, inputs);
+    std::printf("  memory: empty window %ld KB, after the first read %ld KB, after the second %ld KB, peak %ld KB\n",
+                memory.emptyKb, memory.firstKb, memory.secondKb, memory.peakKb);
+    judge(QStringLiteral("%1: memory growth on reading the page again %2 KB (target <= %3 KB)")
+              .arg(where)
+              .arg(memory.secondKb - memory.firstKb)
+              .arg(kMaxGrowthKbOnReread),
+          memory.secondKb - memory.firstKb <= kMaxGrowthKbOnReread);
+    if (size.rows <= 50000)
+        judge(QStringLiteral("%1: peak resident memory %2 MB (target <= %3 MB)")
+                  .arg(where)
+                  .arg(memory.peakKb / 1024)
+                  .arg(kMaxPeakKbSmallPage / 1024),
+              memory.peakKb <= kMaxPeakKbSmallPage);
+    if (size.rows >= 250000)
+        judge(QStringLiteral("%1: %2 bytes per shown row above the empty window (target <= %3)")
+                  .arg(where)
+                  .arg(memory.bytesPerRow(), 0, 'f', 0)
+                  .arg(kMaxBytesPerRowLargePage, 0, 'f', 0),
+              memory.bytesPerRow() <= kMaxBytesPerRowLargePage);
+    else
+        std::printf("  %.0f bytes per shown row above the empty window\n", memory.bytesPerRow());
+
+    if (size.outages >= 1000000) {
+        const double startupMs = startupProbe(options, c, folder.path());
+        judge(QStringLiteral("%1: start-up to a usable main window %2 ms (target <= %3 ms)")
+                  .arg(where)
+                  .arg(startupMs, 0, 'f', 0)
+                  .arg(kMaxStartupMs, 0, 'f', 0),
+              startupMs <= kMaxStartupMs);
+        if (!c.postgres)
+            judge(QStringLiteral("%1: outage-admin demo --outages %2 took %3 s (target <= %4 s)")
+                      .arg(c.name)
+                      .arg(size.outages)
+                      .arg(demoSeconds, 0, 'f', 1)
+                      .arg(kMaxDemoSecondsMillion, 0, 'f', 0),
+                  demoSeconds <= kMaxDemoSecondsMillion);
+        else
+            std::printf("  outage-admin demo --outages %d took %.1f s\n", size.outages, demoSeconds);
+    }
+    figuresByDatabase[c.name].push_back({fullRows, median(fullCpu), memory.bytesPerRow()});
+}
+
+// Time and memory per row at the largest page against the smallest.
+void judgeLinearGrowth()
+{
+    for (const auto& [name, figures] : figuresByDatabase) {
+        if (figures.size() < 2) continue;
+        const CaseFigures& small = figures.front();
+        const CaseFigures& large = figures.back();
+        if (small.rows <= 0 || large.rows <= small.rows) continue;
+        const double time = (large.fullCpuMs / large.rows) / (small.fullCpuMs / small.rows);
+        const double memory = large.bytesPerRow / small.bytesPerRow;
+        std::printf("\n== %s, %d rows against %d ==\n", qPrintable(name), large.rows, small.rows);
+        judge(QStringLiteral("%1: full cpu time per row grows by %2 (target <= %3)")
+                  .arg(name)
+                  .arg(time, 0, 'f', 2)
+                  .arg(kMaxPerRowGrowth, 0, 'f', 2),
+              time <= kMaxPerRowGrowth);
+        judge(QStringLiteral("%1: memory per row grows by %2 (target <= %3)")
+                  .arg(name)
+                  .arg(memory, 0, 'f', 2)
+                  .arg(kMaxPerRowGrowth, 0, 'f', 2),
+              memory <= kMaxPerRowGrowth);
+    }
 }
 
 void dropPostgresDatabase(const QString& clusterId, const QString& user, const QString& name)
@@ -243,21 +431,27 @@ Options parseOptions(const QStringList& args)
     for (int i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
         const QString value = i + 1 < args.size() ? args[i + 1] : QString();
-        bool ok = true;
-        if (arg == QLatin1String("--outages"))
-            options.outages = value.toInt(&ok);
-        else if (arg == QLatin1String("--rows"))
-            options.rows = value.toInt(&ok);
-        else if (arg == QLatin1String("--repeat"))
+        bool ok = !value.isEmpty();
+        if (arg == QLatin1String("--sizes")) {
+            options.sizes.clear();
+            for (const QString& pair : value.split(QLatin1Char(','))) {
+                const QStringList parts = pair.split(QLatin1Char(':'));
+                bool outagesOk = false, rowsOk = false;
+                const Size size{parts.value(0).toInt(&outagesOk), parts.value(1).toInt(&rowsOk)};
+                ok = ok && parts.size() == 2 && outagesOk && rowsOk && size.outages > 0 && size.rows > 0;
+                options.sizes.push_back(size);
+            }
+        } else if (arg == QLatin1String("--repeat")) {
             options.repeat = value.toInt(&ok);
-        else if (arg == QLatin1String("--admin"))
+            ok = ok && options.repeat > 0;
+        } else if (arg == QLatin1String("--admin")) {
             options.admin = value;
-        else
-            fail(QStringLiteral("unknown argument %1 (--outages N, --rows N, --repeat N, --admin PATH)").arg(arg));
-        if (!ok || value.isEmpty()) fail(QStringLiteral("%1 needs a value").arg(arg));
+        } else {
+            fail(QStringLiteral("unknown argument %1 (--sizes OUTAGES:ROWS[,...], --repeat N, --admin PATH)").arg(arg));
+        }
+        if (!ok) fail(QStringLiteral("%1 needs a valid value").arg(arg));
         ++i;
     }
-    if (options.outages < 1 || options.rows < 1 || options.repeat < 1) fail(QStringLiteral("values must be positive"));
     return options;
 }
 
@@ -267,25 +461,34 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const Options options = parseOptions(app.arguments());
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-
-    bool ok = true;
-    QTemporaryDir work;
-    ok &= runCase(options, {QStringLiteral("SQLite"), work.filePath(QStringLiteral("bench.db")), {}});
+    if (const int probe = RunBenchProbe(app, app.arguments()); probe >= 0) return probe;
+    const Options options = parseOptions(app.arguments());
 
     const QString cluster = qEnvironmentVariable("OUTAGE_PG_MAIN").trimmed();
-    if (cluster.isEmpty()) {
-        std::printf("\n== PostgreSQL ==\n  skipped: OUTAGE_PG_MAIN is not set (run_bench.sh starts a cluster)\n");
-    } else {
-        const QString user = qEnvironmentVariable("OUTAGE_PG_USER", QStringLiteral("postgres"));
-        const QString name = QStringLiteral("bench_register_%1").arg(QCoreApplication::applicationPid());
+    const QString pgUser = qEnvironmentVariable("OUTAGE_PG_USER", QStringLiteral("postgres"));
+    for (const Size& size : options.sizes) {
+        QTemporaryDir work;
+        runCase(options, size, {QStringLiteral("SQLite"), work.filePath(QStringLiteral("bench.db")), {}, false});
+        if (cluster.isEmpty()) continue;
+        const QString name =
+            QStringLiteral("bench_register_%1_%2").arg(QCoreApplication::applicationPid()).arg(size.outages);
         QString id = cluster;
         id.remove(QRegularExpression(QStringLiteral("\\bdbname\\s*=\\s*\\S+")));
         id = id.simplified() + QStringLiteral(" dbname=") + name;
-        ok &= runCase(options, {QStringLiteral("PostgreSQL"), id, user});
-        dropPostgresDatabase(cluster, user, name);
+        runCase(options, size, {QStringLiteral("PostgreSQL"), id, pgUser, true});
+        dropPostgresDatabase(cluster, pgUser, name);
     }
-    std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");
-    return ok ? 0 : 1;
+    if (cluster.isEmpty())
+        std::printf("\n== PostgreSQL ==\n  skipped: OUTAGE_PG_MAIN is not set (run_bench.sh starts a cluster)\n");
+    judgeLinearGrowth();
+
+    QStringList missed;
+    for (const Verdict& v : verdicts)
+        if (!v.met) missed << v.figure;
+    if (cluster.isEmpty()) missed << QStringLiteral("PostgreSQL was not measured");
+    std::printf("\n%s\n", missed.isEmpty() ? "all targets met"
+                                           : qPrintable(QStringLiteral("targets missed:\n  ") +
+                                                        missed.join(QStringLiteral("\n  "))));
+    return missed.isEmpty() ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the register benchmark on SQLite and on a PostgreSQL cluster
 # of its own (started here on a free loopback port and always stopped again).
-#   bench/run_bench.sh [register_bench options: --outages N --rows N --repeat N]
+#   bench/run_bench.sh [register_bench options: --sizes OUTAGES:ROWS[,...] --repeat N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${OUTAGE_BUILD_DIR:-build}"

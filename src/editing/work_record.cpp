@@ -29,6 +29,7 @@ TextLines SplitTextLinesBounded(const QString& text)
 
 QString DisplayTextForm(const QString& text)
 {
+    if (!text.contains(QLatin1Char('#'))) return text;
     QString shown = text;
     shown.replace(QLatin1Char('#'), QLatin1Char(' '));
     return shown;

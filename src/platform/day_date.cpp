@@ -52,7 +52,31 @@ DayDate join(std::int64_t day, std::int64_t msOfDay)
     return day < 0 ? static_cast<double>(day) - fraction : static_cast<double>(day) + fraction;
 }
 
-QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int value)
+{
+    // The usual case without the cost of a general number format.
+    if (value >= 0 && value <= 99) {
+        const QChar pair[2] = {QChar(u'0' + value / 10), QChar(u'0' + value % 10)};
+        return QString(pair, 2);
+    }
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// "aa.bb.cc" (or "aa:bb" when c is negative) built at once, for parts of
+// 0 to 99; empty otherwise (the caller then takes the general way).
+QString pairsText(int a, int b, int c, char16_t separator)
+{
+    if (a < 0 || a > 99 || b < 0 || b > 99 || c > 99) return {};
+    QChar text[8];
+    qsizetype n = 0;
+    for (int part : {a, b, c}) {
+        if (part < 0) break;
+        if (n > 0) text[n++] = QChar(separator);
+        text[n++] = QChar(u'0' + part / 10);
+        text[n++] = QChar(u'0' + part % 10);
+    }
+    return QString(text, n);
+}
 
 // Reads a part of a date or time: blanks around it are allowed, everything
 // else must be a digit; at most maxDigits digits.
@@ -161,6 +185,9 @@ QString formatShort(DayDate value)
 {
     int year = 0, month = 0, day = 0;
     if (!toParts(value, year, month, day)) return {};
+    if (year % 100 >= 0) {
+        if (const QString text = pairsText(day, month, year % 100, u'.'); !text.isEmpty()) return text;
+    }
     return twoDigits(day) + QLatin1Char('.') + twoDigits(month) + QLatin1Char('.') + twoDigits(year % 100);
 }
 
@@ -169,6 +196,7 @@ QString formatTime(DayDate value)
     if (value == 0 || !inRange(value)) return {};
     int hour = 0, minute = 0, second = 0;
     timeParts(value, hour, minute, second);
+    if (const QString text = pairsText(hour, minute, -1, u':'); !text.isEmpty()) return text;
     return twoDigits(hour) + QLatin1Char(':') + twoDigits(minute);
 }
 

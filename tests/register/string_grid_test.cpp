@@ -42,6 +42,35 @@ TEST(StringGrid, ModelStaysConsistentThroughChanges)
     EXPECT_FALSE(grid.gridModel().flags(grid.gridModel().index(0, 0)).testFlag(Qt::ItemIsEditable));
 }
 
+TEST(StringGrid, TextsSurviveRewritesShrinkingAndColumnChanges)
+{
+    // Cell texts share one buffer that is rebuilt when most of it is unused:
+    // every text must read back as last written through all of it.
+    StringGrid grid;
+    grid.setColCount(4);
+    grid.setRowCount(301);
+    auto text = [](int col, int row, int round) {
+        return QStringLiteral("строка %1 столбец %2 круг %3").arg(row).arg(col).arg(round);
+    };
+    for (int round = 0; round < 20; ++round)
+        for (int r = 0; r < 301; ++r)
+            for (int c = 0; c < 4; ++c) grid.setCell(c, r, text(c, r, round));
+    grid.setCell(2, 7, QString());
+    EXPECT_EQ(grid.cell(3, 300), text(3, 300, 19));
+    EXPECT_EQ(grid.cell(2, 7), QString());
+
+    grid.setRowCount(10);
+    grid.setColCount(3);
+    grid.setRowCount(12);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(grid.cell(c, r), r == 7 && c == 2 ? QString() : text(c, r, 19));
+    EXPECT_EQ(grid.cell(0, 11), QString());
+    EXPECT_EQ(grid.cell(3, 5), QString());
+    grid.setColCount(4);
+    EXPECT_EQ(grid.cell(3, 5), QString());
+    EXPECT_EQ(grid.cell(1, 9), text(1, 9, 19));
+}
+
 TEST(StringGrid, CellsTagsAndBounds)
 {
     StringGrid grid;

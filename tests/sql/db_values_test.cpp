@@ -81,6 +81,47 @@ TEST_P(DbValues, DatesTextsAndFloatsRoundTrip)
     EXPECT_EQ(s.fieldAsText("DATE_TIME_ON"), QString("01.01.2000 12:00:00"));
 }
 
+TEST_P(DbValues, LongResultsReadBackEveryValueInOrder)
+{
+    // Enough rows for a result to span many storage blocks, which a forward
+    // reader gives back as it passes them.
+    constexpr int kRows = 5000;
+    {
+        DbStatement fill(&session);
+        QString values;
+        for (int i = 1; i <= kRows; ++i) {
+            if (i > 1) values += QStringLiteral(",\r\n");
+            values += QStringLiteral("(%1, 0, %2, 'ПС %1#ф.%3', %4.5)")
+                          .arg(i)
+                          .arg(i % 7 == 0 ? QStringLiteral("NULL")
+                                          : QStringLiteral("TO_DATE('01.02.2024 06:%1','DD.MM.YYYY hh24:mi')")
+                                                .arg(i % 60, 2, 10, QLatin1Char('0')))
+                          .arg(i % 13)
+                          .arg(i);
+        }
+        fill.setSql(
+            "INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, DATE_TIME_OFF, NAME_PODST, POWER_NOT_GIVE) VALUES\r\n" +
+            values);
+        fill.execute();
+        session.commit();
+    }
+    DbStatement s(&session);
+    s.setSql("SELECT ID_KESTRUNS, DATE_TIME_OFF, NAME_PODST, POWER_NOT_GIVE FROM KESTRUNS ORDER BY ID_KESTRUNS");
+    s.open();
+    int expected = 0;
+    for (; !s.eof(); s.next()) {
+        ++expected;
+        ASSERT_EQ(s.fieldAsInteger(0), expected);
+        if (expected % 7 == 0)
+            ASSERT_TRUE(s.fieldIsNull("DATE_TIME_OFF")) << expected;
+        else
+            ASSERT_NEAR(s.fieldAsDate(1), 45323.25 + (expected % 60) / 1440.0, 0.5 / 86400) << expected;
+        ASSERT_EQ(s.fieldAsText(2), QStringLiteral("ПС %1#ф.%2").arg(expected).arg(expected % 13));
+        ASSERT_DOUBLE_EQ(s.fieldAsFloat(3), expected + 0.5);
+    }
+    EXPECT_EQ(expected, kRows);
+}
+
 TEST_P(DbValues, ToDateBoundsCompareToTheMinute)
 {
     // The register's interval 01.02.2024 06:00 .. 02.02.2024 05:59.

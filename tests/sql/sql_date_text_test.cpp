@@ -34,6 +34,23 @@ TEST(SqlDateText, ReadsServerForms)
         EXPECT_FALSE(sql_date_text::toDayDate(bad).has_value());
 }
 
+TEST(SqlDateText, FetchedBytesReadAsTheirText)
+{
+    // Values as a server sends them (UTF-8 bytes) read exactly like the same
+    // text: the plain forms and everything the general reading decides.
+    const char* cases[] = {"2024-01-31",          "2024-01-31 06:00",    "2024-01-31T06:00",
+                           "2024-01-31 05:59:30", "1899-12-29 12:00:00", "2024-01-31 06:00:00.6",
+                           " 2024-01-31 06:00 ",  "2024-02-30 00:00:00", "2024-01-31 24:00:00",
+                           "2024-01-31 23:60",    "0000-01-01",          "2024-1-31",
+                           "2024-01-31 6:00",     "31.01.2024",          ""};
+    for (const char* text : cases) {
+        const auto fromBytes = sql_date_text::toDayDate(QByteArrayView(text));
+        const auto fromText = sql_date_text::toDayDate(QString::fromLatin1(text));
+        EXPECT_EQ(fromBytes.has_value(), fromText.has_value()) << text;
+        if (fromBytes && fromText) EXPECT_EQ(*fromBytes, *fromText) << text;
+    }
+}
+
 TEST(SqlDateText, OracleMasks)
 {
     struct Case {

@@ -88,6 +88,11 @@ public:
     }
     bool isNull(int c) const override { return PQgetisnull(result_, row_, c); }
     QByteArray raw(int c) const { return QByteArray(PQgetvalue(result_, row_, c), PQgetlength(result_, row_, c)); }
+    // The value as libpq holds it, without a copy.
+    QByteArrayView view(int c) const
+    {
+        return QByteArrayView(PQgetvalue(result_, row_, c), PQgetlength(result_, row_, c));
+    }
     bool isDate(int c) const { return types_[c] == kTimestamp || types_[c] == kTimestampTz || types_[c] == kDate; }
 
     qint64 asInteger(int c) const override
@@ -108,17 +113,16 @@ public:
     QString asText(int c) const override
     {
         if (isNull(c)) return {};
-        const QString v = QString::fromUtf8(raw(c));
         if (isDate(c)) {
-            if (const auto d = sql_date_text::toDayDate(v)) return sql_date_text::displayText(*d);
+            if (const auto d = sql_date_text::toDayDate(view(c))) return sql_date_text::displayText(*d);
         }
-        return v;
+        return QString::fromUtf8(view(c));
     }
     DayDate asDate(int c) const override
     {
         if (isNull(c)) return 0;
-        const QString v = QString::fromUtf8(raw(c));
-        if (const auto d = sql_date_text::toDayDate(v)) return *d;
+        if (const auto d = sql_date_text::toDayDate(view(c))) return *d;
+        const QString v = QString::fromUtf8(view(c));
         bool ok = false;
         const double number = v.toDouble(&ok);  // a day count computed by the statement
         return ok ? number : 0;

@@ -29,6 +29,39 @@ int readNumber(const QString& s, qsizetype& pos, int maxDigits)
     return count == 0 ? -1 : value;
 }
 
+// The forms the servers send, 'YYYY-MM-DD', 'YYYY-MM-DD HH:MM' and
+// 'YYYY-MM-DD HH:MM:SS' with plain digits, read without building any text;
+// nullopt for every other form, which the general reading below decides.
+// Reads the same values as the general reading for these forms.
+template <typename Char>
+std::optional<DayDate> plainIsoDate(const Char* s, qsizetype size)
+{
+    if (size != 10 && size != 16 && size != 19) return std::nullopt;
+    auto digits = [s](qsizetype at, int count, int& value) {
+        value = 0;
+        for (int i = 0; i < count; ++i) {
+            const auto c = s[at + i];
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + int(c - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!digits(0, 4, year) || s[4] != '-' || !digits(5, 2, month) || s[7] != '-' || !digits(8, 2, day))
+        return std::nullopt;
+    if (size > 10) {
+        if ((s[10] != ' ' && s[10] != 'T') || !digits(11, 2, hour) || s[13] != ':' || !digits(14, 2, minute))
+            return std::nullopt;
+        if (size == 19 && (s[16] != ':' || !digits(17, 2, second))) return std::nullopt;
+        if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid()) return std::nullopt;
+    const double days = static_cast<double>(kEpoch.daysTo(date));
+    const double fraction = (hour * 3600 + minute * 60 + second) / 86400.0;
+    return days < 0 ? days - fraction : days + fraction;
+}
+
 }  // namespace
 
 QString fromDayDate(DayDate value)
@@ -45,6 +78,7 @@ QString fromDayDate(DayDate value)
 
 std::optional<DayDate> toDayDate(QStringView text)
 {
+    if (const auto plain = plainIsoDate(text.utf16(), text.size())) return plain;
     const QString s = text.trimmed().toString();
     if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return std::nullopt;
     bool okY = false, okM = false, okD = false;
@@ -64,6 +98,12 @@ std::optional<DayDate> toDayDate(QStringView text)
     const double days = static_cast<double>(kEpoch.daysTo(date));
     const double fraction = seconds / 86400.0;
     return days < 0 ? days - fraction : days + fraction;
+}
+
+std::optional<DayDate> toDayDate(QByteArrayView utf8)
+{
+    if (const auto plain = plainIsoDate(utf8.data(), utf8.size())) return plain;
+    return toDayDate(QString::fromUtf8(utf8));
 }
 
 QString displayText(DayDate value)

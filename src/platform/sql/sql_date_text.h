@@ -5,6 +5,7 @@
 
 #include "platform/day_date.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -16,6 +17,7 @@ QString fromDayDate(DayDate value);
 // Accepts 'YYYY-MM-DD', optionally followed by ' ' or 'T' and HH:MM[:SS[.fff]];
 // nullopt for anything else.
 std::optional<DayDate> toDayDate(QStringView text);
+std::optional<DayDate> toDayDate(QByteArrayView utf8);
 // How the pack shows a date read as text: "DD.MM.YYYY", plus " hh:mm:ss"
 // when the time of day is not midnight.
 QString displayText(DayDate value);

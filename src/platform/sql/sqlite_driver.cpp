@@ -1,6 +1,8 @@
 #include "platform/sql/sqlite_driver.h"
 
+#include "platform/chunked_buffer.h"
 #include "platform/sql/db_error.h"
+#include "platform/sql/fetch_progress.h"
 #include "platform/sql/sql_date_text.h"
 #include "platform/sql/sql_dialect.h"
 
@@ -84,57 +86,172 @@ bool isDateDeclType(const char* declType)
     return t.contains("DATE") || t.contains("TIME");
 }
 
+// The rows of a result, kept compactly: one small fixed cell per value,
+// texts in a chunked buffer as SQLite delivers them (UTF-8), converted only
+// when a caller asks for them.  No per-value heap object is made while rows
+// are fetched.
 class SqliteCursor : public DbCursor {
 public:
     struct Column {
         QString name;
         bool isDate = false;
     };
+    enum class Kind : std::uint8_t { Null, Integer, Float, Text, Blob };
+    struct Cell {
+        Kind kind = Kind::Null;
+        std::uint32_t bytes = 0;  // length of a text or blob
+        union {
+            qint64 integer;
+            double real;
+            std::uint64_t position;  // of a text or blob in bytes_
+        };
+    };
     std::vector<Column> columns;
-    std::vector<QVariant> cells;  // row after row
+    // Row after row, each row one run of cells.  The rows are read forward
+    // only: the blocks of rows passed are given back as the reader moves on,
+    // so a long result does not hold its whole fetched form while the caller
+    // builds its own.
+    ChunkedBuffer<Cell> cells;
+    std::vector<std::uint64_t> rowCells;  // position of each row's cells
+    ChunkedBuffer<char> bytes;
+    std::vector<std::uint64_t> rowBytes;  // no text of a row lies before its entry
+    std::vector<Cell> fetching;           // the row being fetched
     size_t rowCount = 0;
     size_t row = 0;
+
+    void addRow(sqlite3_stmt* stmt, int columnCount)
+    {
+        fetching.assign(size_t(columnCount), Cell{});
+        rowBytes.push_back(bytes.end());
+        for (int c = 0; c < columnCount; ++c) addValue(stmt, c, fetching[size_t(c)]);
+        rowCells.push_back(cells.append(fetching.data(), fetching.size()));
+        ++rowCount;
+    }
+
+    void addValue(sqlite3_stmt* stmt, int c, Cell& cell)
+    {
+        // One look-up of the value; the sqlite3_value_* readers need no
+        // further locking (the session's mutex keeps other threads out).
+        sqlite3_value* value = sqlite3_column_value(stmt, c);
+        switch (sqlite3_value_type(value)) {
+            case SQLITE_INTEGER:
+                cell.kind = Kind::Integer;
+                cell.integer = sqlite3_value_int64(value);
+                break;
+            case SQLITE_FLOAT:
+                cell.kind = Kind::Float;
+                cell.real = sqlite3_value_double(value);
+                break;
+            case SQLITE_TEXT: {
+                cell.kind = Kind::Text;
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                storeBytes(cell, text, sqlite3_value_bytes(value));
+                break;
+            }
+            case SQLITE_BLOB: {
+                cell.kind = Kind::Blob;
+                const auto* blob = static_cast<const char*>(sqlite3_value_blob(value));
+                storeBytes(cell, blob, sqlite3_value_bytes(value));
+                break;
+            }
+            default:
+                break;
+        }
+    }
 
     int columnCount() const override { return static_cast<int>(columns.size()); }
     QString columnName(int c) const override { return columns[c].name; }
     bool atEnd() const override { return row >= rowCount; }
     void next() override
     {
-        if (row < rowCount) ++row;
+        if (row >= rowCount) return;
+        ++row;
+        if (row % 1024 != 0) return;
+        // Give back what the rows passed held.
+        if (row < rowCount) {
+            cells.releaseBefore(rowCells[row]);
+            bytes.releaseBefore(rowBytes[row]);
+        }
     }
-    const QVariant& cell(int c) const { return cells[row * columns.size() + c]; }
-    bool isNull(int c) const override { return cell(c).isNull(); }
+    bool isNull(int c) const override { return cell(c).kind == Kind::Null; }
     qint64 asInteger(int c) const override
     {
-        const QVariant& v = cell(c);
-        if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
-        if (v.typeId() == QMetaType::Double) return qRound64(v.toDouble());
+        const Cell& v = cell(c);
+        if (v.kind == Kind::Integer) return v.integer;
+        if (v.kind == Kind::Float) return qRound64(v.real);
+        const QString text = textOf(v).trimmed();
         bool ok = false;
-        const qint64 i = v.toString().trimmed().toLongLong(&ok);
-        return ok ? i : qRound64(v.toString().trimmed().toDouble());
+        const qint64 i = text.toLongLong(&ok);
+        return ok ? i : qRound64(text.toDouble());
     }
     double asFloat(int c) const override
     {
-        const QVariant& v = cell(c);
-        return v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
+        const Cell& v = cell(c);
+        switch (v.kind) {
+            case Kind::Integer:
+                return double(v.integer);
+            case Kind::Float:
+                return v.real;
+            case Kind::Text:
+                return textOf(v).trimmed().toDouble();
+            case Kind::Blob:
+                return QByteArray(view(v).data(), view(v).size()).toDouble();
+            case Kind::Null:
+                break;
+        }
+        return 0;
     }
     QString asText(int c) const override
     {
-        const QVariant& v = cell(c);
-        if (v.isNull()) return {};
-        if (columns[c].isDate && v.typeId() == QMetaType::QString) {
-            if (const auto d = sql_date_text::toDayDate(v.toString())) return sql_date_text::displayText(*d);
+        const Cell& v = cell(c);
+        switch (v.kind) {
+            case Kind::Null:
+                return {};
+            case Kind::Integer:
+                return QString::number(v.integer);
+            case Kind::Float:
+                return QVariant(v.real).toString();
+            case Kind::Text:
+                if (columns[c].isDate) {
+                    if (const auto d = sql_date_text::toDayDate(view(v))) return sql_date_text::displayText(*d);
+                }
+                return textOf(v);
+            case Kind::Blob:
+                return textOf(v);
         }
-        if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
-        return v.toString();
+        return {};
     }
     DayDate asDate(int c) const override
     {
-        const QVariant& v = cell(c);
-        if (v.isNull()) return 0;
-        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double) return v.toDouble();
-        return sql_date_text::toDayDate(v.toString()).value_or(0);
+        const Cell& v = cell(c);
+        switch (v.kind) {
+            case Kind::Null:
+                return 0;
+            case Kind::Integer:
+                return double(v.integer);
+            case Kind::Float:
+                return v.real;
+            case Kind::Text:
+            case Kind::Blob:
+                return sql_date_text::toDayDate(view(v)).value_or(0);
+        }
+        return 0;
     }
+
+private:
+    const Cell& cell(int c) const { return cells.at(rowCells[row])[c]; }
+    void storeBytes(Cell& cell, const char* data, int size)
+    {
+        cell.bytes = static_cast<std::uint32_t>(std::max(size, 0));
+        cell.position = cell.bytes > 0 && data ? bytes.append(data, cell.bytes) : 0;
+        if (cell.position == 0) cell.bytes = 0;
+    }
+    QByteArrayView view(const Cell& cell) const
+    {
+        if (cell.bytes == 0) return QByteArrayView("", 0);
+        return QByteArrayView(bytes.at(cell.position), qsizetype(cell.bytes));
+    }
+    QString textOf(const Cell& cell) const { return QString::fromUtf8(view(cell)); }
 };
 
 }  // namespace
@@ -271,27 +388,9 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (!cursor) continue;
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    cursor->cells.emplace_back(QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    cursor->cells.emplace_back(sqlite3_column_double(stmt, c));
-                    break;
-                case SQLITE_TEXT:
-                    cursor->cells.emplace_back(fromUtf8(sqlite3_column_text(stmt, c), sqlite3_column_bytes(stmt, c)));
-                    break;
-                case SQLITE_BLOB:
-                    cursor->cells.emplace_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                                                          sqlite3_column_bytes(stmt, c)));
-                    break;
-                default:
-                    cursor->cells.emplace_back();
-                    break;
-            }
-        }
-        ++cursor->rowCount;
+        cursor->addRow(stmt, columns);
+        if (cursor->rowCount % fetch_progress::kReportEvery == 0)
+            fetch_progress::report(static_cast<qint64>(cursor->rowCount));
     }
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(db_);

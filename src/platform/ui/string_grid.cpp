@@ -12,8 +12,9 @@
 StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent)
 {
     colCount_ = 2;
-    rows_.resize(2);
-    for (Row& row : rows_) row.cells.resize(colCount_);
+    tags_.assign(2, 0);
+    heights_.assign(2, kDefaultRowHeight);
+    cells_.resize(4);
 }
 
 int StringGridModel::rowCount(const QModelIndex& parent) const
@@ -30,9 +31,9 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const
     if (!valid(index.column(), row)) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return rows_[row].cells[index.column()];
+            return cell(index.column(), row);
         case Qt::UserRole:
-            return rows_[row].tag;
+            return tags_[row];
         default:
             return {};
     }
@@ -43,7 +44,7 @@ QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, i
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal) {
         if (section < 0 || section >= colCount_) return {};
-        return rows_[0].cells[section];
+        return cell(section, 0);
     }
     if (section < 0 || section >= rowCount()) return {};
     return section + 1;
@@ -61,14 +62,20 @@ void StringGridModel::setGridRowCount(int count)
     const int old = gridRowCount();
     if (count == old) return;
     const bool notify = !inBulkUpdate();
+    const std::size_t cellCount = std::size_t(count) * std::size_t(colCount_);
     if (count > old) {
         if (notify) beginInsertRows(QModelIndex(), old - 1, count - 2);
-        rows_.resize(count);
-        for (int r = old; r < count; ++r) rows_[r].cells.resize(colCount_);
+        tags_.resize(count, 0);
+        heights_.resize(count, kDefaultRowHeight);
+        cells_.resize(cellCount);
         if (notify) endInsertRows();
     } else {
         if (notify) beginRemoveRows(QModelIndex(), count - 1, old - 2);
-        rows_.resize(count);
+        for (std::size_t i = cellCount; i < cells_.size(); ++i) releaseText(cells_[i]);
+        tags_.resize(count);
+        heights_.resize(count);
+        cells_.resize(cellCount);
+        compactTextsWhenWasteful();
         if (notify) endRemoveRows();
     }
 }
@@ -84,8 +91,19 @@ void StringGridModel::setGridColCount(int count)
     } else {
         if (notify) beginRemoveColumns(QModelIndex(), count, old - 1);
     }
+    std::vector<CellText> cells(std::size_t(gridRowCount()) * std::size_t(count));
+    for (int row = 0; row < gridRowCount(); ++row) {
+        for (int col = 0; col < old; ++col) {
+            CellText& from = cells_[std::size_t(row) * std::size_t(old) + std::size_t(col)];
+            if (col < count)
+                cells[std::size_t(row) * std::size_t(count) + std::size_t(col)] = from;
+            else
+                releaseText(from);
+        }
+    }
+    cells_ = std::move(cells);
     colCount_ = count;
-    for (Row& row : rows_) row.cells.resize(count);
+    compactTextsWhenWasteful();
     if (notify) {
         if (count > old)
             endInsertColumns();
@@ -94,16 +112,51 @@ void StringGridModel::setGridColCount(int count)
     }
 }
 
-QString StringGridModel::cell(int col, int row) const
+void StringGridModel::storeText(CellText& cell, QStringView text)
+{
+    releaseText(cell);
+    if (text.isEmpty()) return;
+    cell.length = static_cast<std::uint32_t>(text.size());
+    cell.position = static_cast<std::uint32_t>(texts_.append(text.utf16(), std::size_t(text.size())));
+    liveChars_ += cell.length;
+}
+
+void StringGridModel::releaseText(CellText& cell)
+{
+    liveChars_ -= cell.length;
+    cell = {};
+}
+
+void StringGridModel::compactTextsWhenWasteful()
+{
+    // Positions are 32 bits: rebuild long before they could run out, and
+    // whenever most of the buffer is text no cell uses any more.
+    const std::size_t held = texts_.size();
+    const bool wasteful = held > 2 * liveChars_ + ChunkedBuffer<char16_t>::kFirstBlock;
+    if (!wasteful && held < (std::size_t(1) << 31)) return;
+    ChunkedBuffer<char16_t> kept;
+    for (CellText& cell : cells_) {
+        if (cell.length == 0) continue;
+        cell.position = static_cast<std::uint32_t>(kept.append(texts_.at(cell.position), cell.length));
+    }
+    texts_ = std::move(kept);
+}
+
+QString StringGridModel::cell(int col, int row) const { return cellView(col, row).toString(); }
+
+QStringView StringGridModel::cellView(int col, int row) const
 {
     if (!valid(col, row)) return {};
-    return rows_[row].cells[col];
+    const CellText& text = cellAt(col, row);
+    if (text.length == 0) return {};
+    return QStringView(texts_.at(text.position), qsizetype(text.length));
 }
 
 void StringGridModel::setCell(int col, int row, const QString& text)
 {
     if (!valid(col, row)) return;
-    rows_[row].cells[col] = text;
+    storeText(cellAt(col, row), text);
+    compactTextsWhenWasteful();
     cellChanged(col, row);
 }
 
@@ -111,7 +164,8 @@ void StringGridModel::setRowCells(int row, const QStringList& cells)
 {
     if (row < 0 || row >= gridRowCount()) return;
     const int n = std::min<int>(colCount_, static_cast<int>(cells.size()));
-    for (int c = 0; c < n; ++c) rows_[row].cells[c] = cells[c];
+    for (int c = 0; c < n; ++c) storeText(cellAt(c, row), cells[c]);
+    if (!inBulkUpdate()) compactTextsWhenWasteful();
     if (inBulkUpdate() || n == 0) return;
     if (row == 0) {
         emit headerDataChanged(Qt::Horizontal, 0, n - 1);
@@ -124,8 +178,8 @@ void StringGridModel::setRowCells(int row, const QStringList& cells)
 void StringGridModel::clearRow(int row)
 {
     if (row < 0 || row >= gridRowCount()) return;
-    for (QString& text : rows_[row].cells) text.clear();
-    rows_[row].tag = 0;
+    for (int c = 0; c < colCount_; ++c) releaseText(cellAt(c, row));
+    tags_[row] = 0;
     if (inBulkUpdate()) return;
     if (row == 0) {
         emit headerDataChanged(Qt::Horizontal, 0, colCount_ - 1);
@@ -138,26 +192,26 @@ void StringGridModel::clearRow(int row)
 int StringGridModel::rowTag(int row) const
 {
     if (row < 0 || row >= gridRowCount()) return 0;
-    return rows_[row].tag;
+    return tags_[row];
 }
 
 void StringGridModel::setRowTag(int row, int tag)
 {
     if (row < 0 || row >= gridRowCount()) return;
-    rows_[row].tag = tag;
+    tags_[row] = tag;
     if (!inBulkUpdate() && row > 0) emit dataChanged(index(row - 1, 0), index(row - 1, colCount_ - 1), {Qt::UserRole});
 }
 
 int StringGridModel::rowHeight(int row) const
 {
     if (row < 0 || row >= gridRowCount()) return 0;
-    return rows_[row].height;
+    return heights_[row];
 }
 
 void StringGridModel::setRowHeight(int row, int height)
 {
     if (row < 0 || row >= gridRowCount()) return;
-    rows_[row].height = std::max(1, height);
+    heights_[row] = std::max(1, height);
 }
 
 void StringGridModel::beginBulkUpdate()

@@ -16,6 +16,8 @@
 // the model then changes without per-row notifications and the view is
 // rebuilt once at the end.
 
+#include "platform/chunked_buffer.h"
+
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QString>
@@ -47,11 +49,12 @@ public:
 
     // Grid coordinates.  Reading outside the grid gives empty values; writing
     // outside it is ignored.
-    int gridRowCount() const { return static_cast<int>(rows_.size()); }
+    int gridRowCount() const { return static_cast<int>(tags_.size()); }
     void setGridRowCount(int count);  // at least 2: the header row and one row
     int gridColCount() const { return colCount_; }
     void setGridColCount(int count);  // at least 1
     QString cell(int col, int row) const;
+    QStringView cellView(int col, int row) const;  // valid until the grid changes
     void setCell(int col, int row, const QString& text);
     void setRowCells(int row, const QStringList& cells);  // from column 0
     void clearRow(int row);                               // cells and tag
@@ -70,15 +73,31 @@ signals:
     void headerRowChanged();
 
 private:
-    struct Row {
-        std::vector<QString> cells;
-        int tag = 0;
-        int height = kDefaultRowHeight;
+    // The texts of all cells live in one chunked buffer; a cell holds where
+    // its text starts and how long it is (an empty cell holds nothing).  A
+    // changed cell gets its text appended anew; once the texts no longer in
+    // use outweigh the rest, the buffer is rebuilt.  A page of many rows so
+    // costs a few bytes per cell beyond its characters.
+    struct CellText {
+        std::uint32_t position = 0;
+        std::uint32_t length = 0;
     };
     bool valid(int col, int row) const { return row >= 0 && row < gridRowCount() && col >= 0 && col < colCount_; }
+    CellText& cellAt(int col, int row) { return cells_[std::size_t(row) * std::size_t(colCount_) + std::size_t(col)]; }
+    const CellText& cellAt(int col, int row) const
+    {
+        return cells_[std::size_t(row) * std::size_t(colCount_) + std::size_t(col)];
+    }
+    void storeText(CellText& cell, QStringView text);
+    void releaseText(CellText& cell);
+    void compactTextsWhenWasteful();
     void cellChanged(int col, int row);
 
-    std::vector<Row> rows_;
+    std::vector<CellText> cells_;  // row after row, colCount_ cells each
+    std::vector<int> tags_;
+    std::vector<int> heights_;
+    ChunkedBuffer<char16_t> texts_;
+    std::size_t liveChars_ = 0;  // characters of texts_ that cells still use
     int colCount_ = 1;
     int bulkDepth_ = 0;
 };

@@ -2,10 +2,12 @@
 
 #include "app/session_state.h"
 #include "editing/work_record.h"
+#include "platform/sql/fetch_progress.h"
 #include "platform/ui/elided_label.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/wrapped_text.h"
 #include "register/forms/register_picture.h"
+#include "register/forms/register_read_progress.h"
 #include "register/outage_kinds.h"
 #include "register/register_columns.h"
 #include "register/register_reader.h"
@@ -17,6 +19,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 static_assert(RegisterPages::RowTagOffset == ::RowTagOffset);
 
@@ -196,7 +201,23 @@ void RegisterPages::SelectRegister(const SelectionInputs& inputs, TFOracleBase* 
     OutageCount = 0;
     UndersupplyTotal = 0;
 
-    ReadRegister(inputs, base, WorkRecord, [&](int recordId) { AddRegisterRow(recordId, species); });
+    {
+        // A long read shows how far it has come (see RegisterReadProgress).
+        RegisterReadProgress progress(bottomPanel(species), window());
+        const fetch_progress::Scope fetching([&progress](qint64 rows) { progress.rowsFetched(rows); });
+        qint64 written = 0;
+        ReadRegister(inputs, base, WorkRecord, [&](int recordId) {
+            AddRegisterRow(recordId, species);
+            if (++written % 1024 == 0) progress.rowsWritten(written);
+        });
+    }
+
+#ifdef __GLIBC__
+    // The fetched rows went back to the allocator while the grid filled:
+    // hand their pages back to the system, so reading a page again does not
+    // leave the program larger than reading it once.
+    malloc_trim(0);
+#endif
 
     // Drop the empty row AddRegisterRow keeps at the end.
     if (g->rowCount() > 2) g->setRowCount(g->rowCount() - 1);
