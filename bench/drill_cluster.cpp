@@ -60,7 +60,14 @@ DrillCluster::DrillCluster()
 {
     QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFile::ExeOther | QFile::ReadOther);
     port_ = runClusterScript({QStringLiteral("free-port")}).trimmed();
-    ok_ = !port_.isEmpty() && !runClusterScript({QStringLiteral("init"), dataDir(), port_}).isNull() && start();
+    ok_ = !port_.isEmpty() && !runClusterScript({QStringLiteral("init"), dataDir(), port_}).isNull();
+    if (ok_) {
+        // The test clusters acknowledge commits before they reach the log; a
+        // drill that crashes the server must not lose what it acknowledged.
+        QFile config(dataDir() + QStringLiteral("/postgresql.conf"));
+        ok_ = config.open(QIODevice::Append) && config.write("synchronous_commit = on\n") > 0;
+    }
+    ok_ = ok_ && start();
 }
 
 DrillCluster::~DrillCluster()

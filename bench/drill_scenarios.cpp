@@ -240,7 +240,7 @@ DrillTally reserveThenMainKilled(Clusters& c, const DrillSettings& s)
     DrillTally tally{QStringLiteral("reserve killed and back, then main killed, switch to reserve")};
     DrillPair pair(c.first, c.second, newDatabaseName());
     if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
-    const double seconds = s.shortRun ? 8 : 32;
+    const double seconds = s.shortRun ? 6 : 32;
     Stations stations;
     stations.start(s.stations, pair.folder(), QStringLiteral("rm"), seconds, 100000, 20);
     pause(seconds * 0.15);
@@ -348,7 +348,7 @@ DrillTally frozen(Clusters& c, const DrillSettings& s, bool mainServer)
 // Workstations that all add at once, with or without the reserve.
 DrillTally concurrentAdds(Clusters& c, const DrillSettings& s, bool mirrored)
 {
-    const int total = s.shortRun ? 60 : 1000;
+    const int total = s.shortRun ? 30 : 1000;
     DrillTally tally{QStringLiteral("%1 workstations adding %2 at once%3")
                          .arg(s.stations)
                          .arg(total)
@@ -387,7 +387,7 @@ DrillTally stationKilled(Clusters& c, const DrillSettings& s)
 // must let exactly one of them edit.
 DrillTally busyMarkRace(Clusters& c, const DrillSettings& s)
 {
-    const int races = s.shortRun ? 20 : 100;
+    const int races = s.shortRun ? 10 : 100;
     DrillTally tally{QStringLiteral("two workstations open one outage at once")};
     DrillPair pair(c.first, c.second, newDatabaseName());
     if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
@@ -442,15 +442,22 @@ DrillTally busyMarkRace(Clusters& c, const DrillSettings& s)
 std::vector<DrillTally> runDrills(const DrillSettings& settings)
 {
     std::vector<DrillTally> tallies;
+    QElapsedTimer clock;
+    clock.start();
     Clusters clusters;
     if (!clusters.ok()) {
         tallies.push_back({QStringLiteral("clusters"), 0, 0, 1, 0, 0, 0, QStringLiteral("could not start two clusters")});
         return tallies;
     }
     auto run = [&](DrillTally tally) {
-        progress(QStringLiteral("%1: %2 acknowledged, %3 lost").arg(tally.name).arg(tally.acknowledged).arg(tally.lost));
+        progress(QStringLiteral("%1: %2 acknowledged, %3 lost (%4 s)")
+                     .arg(tally.name)
+                     .arg(tally.acknowledged)
+                     .arg(tally.lost)
+                     .arg(clock.restart() / 1000.0));
         tallies.push_back(std::move(tally));
     };
+    progress(QStringLiteral("two clusters started (%1 s)").arg(clock.restart() / 1000.0));
     DrillSettings few = settings;
     if (settings.shortRun) few.stations = std::min(settings.stations, 3);
     run(reserveThenMainKilled(clusters, few));

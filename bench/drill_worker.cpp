@@ -51,7 +51,7 @@ int runDrillWorker(const QStringList& arguments)
         const QString name = QStringLiteral("%1-%2").arg(tag).arg(i);
         Undersupply record;
         record.Species = 1;
-        record.DateOff = fromParts(2026, 1, 1 + i % 28);
+        record.DateOff = day_date::fromParts(2026, 1, 1 + i % 28);
         record.ReasonText = name + QLatin1Char('#');
         QElapsedTimer wait;
         wait.start();

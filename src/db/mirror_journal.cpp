@@ -205,8 +205,13 @@ void forget(DbSession& session, const QStringList& keys)
     session.commit();
 }
 
-ReplayResult replay(DbSession& from, DbSession& to, int batchSize)
+namespace {
+
+// One pass over the journal.  contended: the pass stopped because another
+// workstation was storing the same change at that moment.
+ReplayResult replayOnce(DbSession& from, DbSession& to, int batchSize, bool& contended)
 {
+    contended = false;
     ReplayResult result;
     std::vector<JournalRow> rows;
     try {
@@ -233,7 +238,12 @@ ReplayResult replay(DbSession& from, DbSession& to, int batchSize)
                 // The mark goes first: a second replay running at the same
                 // moment waits on it and then fails, instead of applying the
                 // change a second time.
-                markApplied(to, current->key);
+                try {
+                    markApplied(to, current->key);
+                } catch (const DbError& error) {
+                    contended = error.isUniqueViolation();
+                    throw;
+                }
                 DbStatement change(&to);
                 change.setSql(current->text);
                 decodeVariables(current->binds, change);
@@ -263,6 +273,27 @@ ReplayResult replay(DbSession& from, DbSession& to, int batchSize)
         }
     }
     return result;
+}
+
+}  // namespace
+
+ReplayResult replay(DbSession& from, DbSession& to, int batchSize)
+{
+    // Workstations that replay at the same moment meet on the marks: the one
+    // that waited finds the change stored and starts over from the journal,
+    // which by then holds only what is left.
+    ReplayResult total;
+    for (int attempt = 0;; ++attempt) {
+        bool contended = false;
+        const ReplayResult pass = replayOnce(from, to, batchSize, contended);
+        total.applied += pass.applied;
+        total.skipped += pass.skipped;
+        if (pass.complete || !contended || attempt == 5) {
+            total.complete = pass.complete;
+            total.failure = pass.failure;
+            return total;
+        }
+    }
 }
 
 }  // namespace mirror_journal
