@@ -1,11 +1,11 @@
 #include "drill_cluster.h"
 
+#include <sys/types.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <csignal>
 #include <cstdio>
-#include <sys/types.h>
 
 namespace {
 
@@ -47,7 +47,8 @@ QString runClusterScript(const QStringList& arguments)
 bool runAdminTool(const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(OUTAGE_ADMIN_TOOL), arguments + QStringList{QStringLiteral("--user"), QStringLiteral("postgres")});
+    process.start(QStringLiteral(OUTAGE_ADMIN_TOOL),
+                  arguments + QStringList{QStringLiteral("--user"), QStringLiteral("postgres")});
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         std::fprintf(stderr, "outage-admin %s: %s\n", qPrintable(arguments.join(' ')),
                      process.readAllStandardError().constData());

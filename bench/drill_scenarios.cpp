@@ -209,7 +209,10 @@ struct Clusters {
 };
 
 int databaseCounter = 0;
-QString newDatabaseName() { return QStringLiteral("drill_%1_%2").arg(QCoreApplication::applicationPid()).arg(++databaseCounter); }
+QString newDatabaseName()
+{
+    return QStringLiteral("drill_%1_%2").arg(QCoreApplication::applicationPid()).arg(++databaseCounter);
+}
 
 // The reserve dies while workstations save and comes back.
 DrillTally reserveKilled(Clusters& c, const DrillSettings& s)
@@ -396,7 +399,8 @@ DrillTally busyMarkRace(Clusters& c, const DrillSettings& s)
         setup.setLogon(pair.firstId(), QStringLiteral("postgres"), {});
         setup.logOn();
         DbStatement insert(&setup);
-        insert.setSql(QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, REASON, DEL_PROP) VALUES (1, 1, 'race#', 0)"));
+        insert.setSql(
+            QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, REASON, DEL_PROP) VALUES (1, 1, 'race#', 0)"));
         insert.execute();
         setup.commit();
     }
@@ -446,7 +450,8 @@ std::vector<DrillTally> runDrills(const DrillSettings& settings)
     clock.start();
     Clusters clusters;
     if (!clusters.ok()) {
-        tallies.push_back({QStringLiteral("clusters"), 0, 0, 1, 0, 0, 0, QStringLiteral("could not start two clusters")});
+        tallies.push_back(
+            {QStringLiteral("clusters"), 0, 0, 1, 0, 0, 0, QStringLiteral("could not start two clusters")});
         return tallies;
     }
     auto run = [&](DrillTally tally) {

@@ -13,9 +13,9 @@ namespace {
 
 struct ServerFacts {
     QString name;
-    std::optional<SrvRow> row;     // nothing: the table has no row
-    QString failure;               // the server could not be read
-    qint64 pending = -1;           // journal rows; -1 when unknown
+    std::optional<SrvRow> row;  // nothing: the table has no row
+    QString failure;            // the server could not be read
+    qint64 pending = -1;        // journal rows; -1 when unknown
 };
 
 ServerFacts readFacts(const AdminArguments& args, const QString& connectId)
@@ -72,14 +72,17 @@ int runSrvShow(const AdminArguments& args)
          cell(second, [](const SrvRow& r) { return modeText(r.second); }));
     line(QStringLiteral("RO"), cell(first, [](const SrvRow& r) { return QString::number(r.ro); }),
          cell(second, [](const SrvRow& r) { return QString::number(r.ro); }));
-    auto pending = [](const ServerFacts& f) { return f.pending < 0 ? QStringLiteral("?") : QString::number(f.pending); };
+    auto pending = [](const ServerFacts& f) {
+        return f.pending < 0 ? QStringLiteral("?") : QString::number(f.pending);
+    };
     line(QStringLiteral("journal"), pending(first), pending(second));
     for (const ServerFacts* facts : {&first, &second})
         if (!facts->failure.isEmpty()) printResultLine(QStringLiteral("%1: %2").arg(facts->name, facts->failure));
 
     if (first.row && second.row && first.row->main == 0 && second.row->main == 0) {
-        printResultLine(QStringLiteral("CONFLICT: both rows say main; the program makes no changes on either until "
-                                       "one of them is set to reserve (outage-admin srv set DATABASE --main 1 --second 0)"));
+        printResultLine(
+            QStringLiteral("CONFLICT: both rows say main; the program makes no changes on either until "
+                           "one of them is set to reserve (outage-admin srv set DATABASE --main 1 --second 0)"));
         return 3;
     }
     return first.failure.isEmpty() && second.failure.isEmpty() ? 0 : 1;

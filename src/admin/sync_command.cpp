@@ -166,9 +166,9 @@ void updateRow(DbSession& session, const TableSpec& table, const Row& row)
         (int(i) < table.keyColumns ? where : sets) << assignment;
     }
     DbStatement statement(&session);
-    statement.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                         .arg(QLatin1String(table.name), sets.join(QStringLiteral(", ")),
-                              where.join(QStringLiteral(" AND "))));
+    statement.setSql(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(QLatin1String(table.name), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
     bindRow(statement, table, row);
     statement.execute();
 }

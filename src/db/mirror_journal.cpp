@@ -22,8 +22,8 @@ QString applied() { return QString::fromLatin1(kAppliedTable); }
 // The two CREATE TABLE statements as the schema script of the server gives them.
 QString tablesScript(DbServerKind kind)
 {
-    const QString script = schemaScript(kind == DbServerKind::Postgres ? QStringLiteral("postgresql")
-                                                                       : QStringLiteral("sqlite"));
+    const QString script =
+        schemaScript(kind == DbServerKind::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
     const qsizetype first = script.indexOf(QStringLiteral("CREATE TABLE ") + journal());
     const qsizetype second = script.indexOf(QStringLiteral("CREATE TABLE ") + applied());
     const qsizetype end = second < 0 ? -1 : script.indexOf(QStringLiteral(");"), second);
@@ -166,8 +166,9 @@ void decodeVariables(const QString& text, DbStatement& into)
 void record(DbSession& session, const QString& key, const DbStatement& change)
 {
     DbStatement statement(&session);
-    statement.setSql(QStringLiteral("INSERT INTO %1 (CHANGE_KEY, SQL_TEXT, BINDS, CREATED) VALUES (:K, :S, :B, SYSDATE)")
-                         .arg(journal()));
+    statement.setSql(
+        QStringLiteral("INSERT INTO %1 (CHANGE_KEY, SQL_TEXT, BINDS, CREATED) VALUES (:K, :S, :B, SYSDATE)")
+            .arg(journal()));
     statement.declareVariable(QStringLiteral("K"), DbType::Text);
     statement.declareVariable(QStringLiteral("S"), DbType::Text);
     statement.declareVariable(QStringLiteral("B"), DbType::Text);
@@ -291,6 +292,7 @@ ReplayResult replay(DbSession& from, DbSession& to, int batchSize)
         if (pass.complete || !contended || attempt == 5) {
             total.complete = pass.complete;
             total.failure = pass.failure;
+            total.contended = contended;
             return total;
         }
     }

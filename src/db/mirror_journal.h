@@ -48,10 +48,13 @@ qint64 pendingCount(DbSession& session, const QStringList& exceptKeys = {});
 void forget(DbSession& session, const QStringList& keys);
 
 struct ReplayResult {
-    int applied = 0;     // changes stored on the target by this replay
-    int skipped = 0;     // changes the target had stored already
+    int applied = 0;  // changes stored on the target by this replay
+    int skipped = 0;  // changes the target had stored already
     bool complete = true;
-    QString failure;     // why the replay stopped, when it is not complete
+    QString failure;  // why the replay stopped, when it is not complete
+    // It stopped because other workstations kept storing the same changes at
+    // the same moment: they are doing the work.
+    bool contended = false;
 };
 
 // Copies to `to`, in order, every change of `from`'s journal that `to` has not

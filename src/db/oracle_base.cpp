@@ -381,6 +381,7 @@ bool TFOracleBase::CatchUp()
     // server is worked on again.
     if (writableByRows_) {
         const mirror_journal::ReplayResult pulled = mirror_journal::replay(BDatabase, ADatabase);
+        if (!pulled.complete && pulled.contended) return false;
         if (!pulled.complete) {
             MirrorToReserve = false;
             SetReserveBehind(kPullSource,
@@ -392,11 +393,15 @@ bool TFOracleBase::CatchUp()
     }
     SetReserveBehind(kPullSource, {});
     const mirror_journal::ReplayResult pushed = mirror_journal::replay(ADatabase, BDatabase);
+    // Others copying the same changes right now: they finish the work, and a
+    // live commit still waits for whatever they leave.
+    if (!pushed.complete && pushed.contended) return false;
     if (!pushed.complete) {
         MirrorToReserve = false;
-        SetReserveBehind(kJournalSource,
-                         QStringLiteral("Резервный сервер %1 отстаёт: сохранённые изменения не удалось скопировать (%2).")
-                             .arg(otherName, shortMessage(pushed.failure)));
+        SetReserveBehind(
+            kJournalSource,
+            QStringLiteral("Резервный сервер %1 отстаёт: сохранённые изменения не удалось скопировать (%2).")
+                .arg(otherName, shortMessage(pushed.failure)));
         return false;
     }
     SetReserveBehind(kJournalSource, {});
@@ -445,11 +450,17 @@ void TFOracleBase::CommitAll()
             // The reserve takes the operation as it stands only when nothing
             // older waits in the journal; otherwise the replay copies
             // everything in the main server's order.
+            // Older rows are mostly other workstations between their own two
+            // commits; give them a moment before replaying everything.
             qint64 older = 0;
-            try {
-                older = mirror_journal::pendingCount(ADatabase, keys);
-            } catch (...) {
-                older = 0;  // the main server is gone: keep the copy the reserve holds
+            for (int look = 0; look < 4; ++look) {
+                try {
+                    older = mirror_journal::pendingCount(ADatabase, keys);
+                } catch (...) {
+                    older = 0;  // the main server is gone: keep the copy the reserve holds
+                }
+                if (older == 0) break;
+                QThread::msleep(15);
             }
             if (older == 0) {
                 // The change is stored on the main server by now; a reserve
@@ -507,8 +518,9 @@ bool TFOracleBase::ReserveBehind() const
 
 QString TFOracleBase::conflictText() const
 {
-    return QStringLiteral("Оба сервера считают себя основными: %1 и %2. Изменения не сохраняются, пока "
-                          "администратор не исправит их строки SRV.")
+    return QStringLiteral(
+               "Оба сервера считают себя основными: %1 и %2. Изменения не сохраняются, пока "
+               "администратор не исправит их строки SRV.")
         .arg(serverLabel(ADatabase.database()), serverLabel(BDatabase.database()));
 }
 

@@ -11,8 +11,8 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QStringList>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <map>

@@ -2,8 +2,8 @@
 
 #include "platform/sql/db_session.h"
 
-#include <QFileInfo>
 #include <libpq-fe.h>
+#include <QFileInfo>
 
 namespace {
 

@@ -3,8 +3,8 @@
 // after a switch the new main server takes what the old one kept; two
 // servers that both say main are not worked on.
 
-#include "db/db_test_support.h"
 #include "db/mirror_journal.h"
+#include "db/db_test_support.h"
 #include "db/note_query.h"
 #include "support/scripted_dialogs.h"
 
