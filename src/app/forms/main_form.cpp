@@ -102,7 +102,10 @@ TMainForm::TMainForm(TFOracleBase& base, MainFormEnvironment environment, QWidge
     connect(PageControl1, &RegisterPages::gridDoubleClicked, this, &TMainForm::SpeedButton3_1Click);
 }
 
-TMainForm::~TMainForm() { FormDestroy(); }
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
 
 void TMainForm::buildMenus()
 {
@@ -178,8 +181,7 @@ QFrame* TMainForm::buildSelectionPanel()
     ComboBox1_2 = MakeStructureCombo(QStringLiteral("ComboBox1_2"), QStringLiteral("Выбор РЭС"), Panel2);
     connect(ComboBox1_1, &QComboBox::activated, this, &TMainForm::ComboBox1_1Change);
 
-    SpeedButton2_1 =
-        makeSpeedButton(QStringLiteral("SpeedButton2_1"), QStringLiteral("Выбор интервала времени"), Panel2);
+    SpeedButton2_1 = makeSpeedButton(QStringLiteral("SpeedButton2_1"), QStringLiteral("Выбор интервала времени"), Panel2);
     SpeedButton2_1->setIcon(toolIcon(ToolIcon::Interval));
     SpeedButton2_1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SpeedButton2_1->setText(IntervalButtonCaption(QDate::currentDate().year()));
@@ -191,8 +193,8 @@ QFrame* TMainForm::buildSelectionPanel()
     SpeedButton2_4 = makeSpeedButton(QStringLiteral("SpeedButton2_4"),
                                      QStringLiteral("Невключенные линии в заданном интервале времени"), Panel2);
     SpeedButton2_4->setIcon(toolIcon(ToolIcon::NotOnInInterval));
-    SpeedButton2_7 = makeSpeedButton(QStringLiteral("SpeedButton2_7"),
-                                     QStringLiteral("Невключенные линии на данный момент"), Panel2);
+    SpeedButton2_7 =
+        makeSpeedButton(QStringLiteral("SpeedButton2_7"), QStringLiteral("Невключенные линии на данный момент"), Panel2);
     SpeedButton2_7->setIcon(toolIcon(ToolIcon::NotOnNow));
     ModeButtons = new QButtonGroup(this);
     ModeButtons->setExclusive(true);
@@ -219,8 +221,8 @@ QFrame* TMainForm::buildSelectionPanel()
     Edit1 = new QLineEdit(Panel2_1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setToolTip(QStringLiteral("Ввести наименование подстанции или ВЛ (несколько символов)"));
-    SpeedButton2_2 =
-        makeSpeedButton(QStringLiteral("SpeedButton2_2"), QStringLiteral("Выборка по подстанциям или ВЛ"), Panel2_1);
+    SpeedButton2_2 = makeSpeedButton(QStringLiteral("SpeedButton2_2"), QStringLiteral("Выборка по подстанциям или ВЛ"),
+                                     Panel2_1);
     SpeedButton2_2->setText(QStringLiteral("Выборка ПС или ВЛ"));
     SpeedButton2_2->setIcon(toolIcon(ToolIcon::NameSelection));
     SpeedButton2_2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -273,8 +275,7 @@ QFrame* TMainForm::buildIdentityPanel()
 
     Panel7 = MakePanel(QStringLiteral("Panel7"), Panel4);
     SetBackground(Panel7, QColor(128, 128, 192));
-    SpeedButton5 =
-        makeSpeedButton(QStringLiteral("SpeedButton5"), QStringLiteral("Расстояние до места повреждения"), Panel7);
+    SpeedButton5 = makeSpeedButton(QStringLiteral("SpeedButton5"), QStringLiteral("Расстояние до места повреждения"), Panel7);
     SpeedButton5->setIcon(toolIcon(ToolIcon::FaultDistance));
     connect(SpeedButton5, &QToolButton::clicked, this, &TMainForm::SpeedButton5Click);
     auto* panel7Layout = new QHBoxLayout(Panel7);
@@ -284,8 +285,7 @@ QFrame* TMainForm::buildIdentityPanel()
 
     Panel6 = MakePanel(QStringLiteral("Panel6"), Panel4);
     SetBackground(Panel6, QColor(206, 206, 255));
-    SpeedButton2 =
-        makeSpeedButton(QStringLiteral("SpeedButton2"), QStringLiteral("Работа с отключениями по почте"), Panel6);
+    SpeedButton2 = makeSpeedButton(QStringLiteral("SpeedButton2"), QStringLiteral("Работа с отключениями по почте"), Panel6);
     SpeedButton2->setIcon(toolIcon(ToolIcon::MailImport));
     SpeedButton3_1 = makeSpeedButton(QStringLiteral("SpeedButton3_1"), QStringLiteral("Изменить запись"), Panel6);
     SpeedButton3_1->setIcon(toolIcon(ToolIcon::EditRecord));
@@ -304,8 +304,7 @@ QFrame* TMainForm::buildIdentityPanel()
         panel6Layout->addWidget(button);
 
     Panel5 = MakePanel(QStringLiteral("Panel5"), Panel4);
-    SpeedButton4_1 =
-        makeSpeedButton(QStringLiteral("SpeedButton4_1"), QStringLiteral("Подготовка новой структуры"), Panel5);
+    SpeedButton4_1 = makeSpeedButton(QStringLiteral("SpeedButton4_1"), QStringLiteral("Подготовка новой структуры"), Panel5);
     SpeedButton4_1->setIcon(toolIcon(ToolIcon::Structure));
     connect(SpeedButton4_1, &QToolButton::clicked, this, &TMainForm::SpeedButton4_1Click);
     auto* panel5Layout = new QHBoxLayout(Panel5);
@@ -328,7 +327,10 @@ QFrame* TMainForm::buildIdentityPanel()
     return Panel3;
 }
 
-QDate TMainForm::today() const { return environment_.today ? environment_.today() : QDate::currentDate(); }
+QDate TMainForm::today() const
+{
+    return environment_.today ? environment_.today() : QDate::currentDate();
+}
 
 bool TMainForm::FormCreate()
 {
@@ -419,7 +421,10 @@ SelectionInputs TMainForm::CurrentSelectionInputs() const
     return inputs;
 }
 
-void TMainForm::runSelection() { PageControl1->SelectRegister(CurrentSelectionInputs(), &base_); }
+void TMainForm::runSelection()
+{
+    PageControl1->SelectRegister(CurrentSelectionInputs(), &base_);
+}
 
 void TMainForm::N7Click()
 {
@@ -428,7 +433,10 @@ void TMainForm::N7Click()
     runSelection();
 }
 
-void TMainForm::SpeedButton2_5Click() { N7Click(); }
+void TMainForm::SpeedButton2_5Click()
+{
+    N7Click();
+}
 
 void TMainForm::SpeedButton2_2Click()
 {
@@ -454,9 +462,15 @@ void TMainForm::PageControl1Change()
     PageControl1->RememberGridPosition();
 }
 
-void TMainForm::ComboBox1_1Change(int index) { FillResList(ComboBox1_2, StructureList, ComboBox1_1->itemText(index)); }
+void TMainForm::ComboBox1_1Change(int index)
+{
+    FillResList(ComboBox1_2, StructureList, ComboBox1_1->itemText(index));
+}
 
-void TMainForm::N2Click() { close(); }
+void TMainForm::N2Click()
+{
+    close();
+}
 
 void TMainForm::N9Click()
 {
@@ -507,8 +521,14 @@ void TMainForm::SpeedButton2_1Click()
 {
     if (Editing) Editing->IntervalCommand();
 }
-void TMainForm::SpeedButton2_6Click() { ExportRegisterPage(this, *PageControl1); }
-void TMainForm::SpeedButton1Click() { PrintRegisterPage(this, *PageControl1); }
+void TMainForm::SpeedButton2_6Click()
+{
+    ExportRegisterPage(this, *PageControl1);
+}
+void TMainForm::SpeedButton1Click()
+{
+    PrintRegisterPage(this, *PageControl1);
+}
 void TMainForm::SpeedButton5Click()
 {
     if (Editing) FaultDistanceCommand(*Editing);
@@ -529,4 +549,7 @@ void TMainForm::SpeedButton3_3Click()
 {
     if (Editing) Editing->DeleteCommand();
 }
-void TMainForm::SpeedButton4_1Click() { ShowStructureTree(this); }
+void TMainForm::SpeedButton4_1Click()
+{
+    ShowStructureTree(this);
+}
