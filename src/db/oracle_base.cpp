@@ -369,7 +369,14 @@ bool TFOracleBase::CatchUp()
         return false;
     }
     const QString mainName = serverLabel(ADatabase.database()), otherName = serverLabel(BDatabase.database());
-    if (!mirror_journal::ensureTables(ADatabase) || !mirror_journal::ensureTables(BDatabase)) {
+    auto journalReady = [this](DbSession& session) {
+        const QString database = session.database();
+        if (journalReady_.contains(database)) return true;
+        if (!mirror_journal::ensureTables(session)) return false;
+        journalReady_ << database;
+        return true;
+    };
+    if (!journalReady(ADatabase) || !journalReady(BDatabase)) {
         MirrorToReserve = false;
         SetReserveBehind(kJournalSource,
                          QStringLiteral("Нет таблиц журнала изменений на сервере %1 или %2: изменения не копируются.")

@@ -176,6 +176,8 @@ private:
     std::atomic<bool> mirrorByRows_{false};
     // Journal keys of the main session's open transaction (user-interface thread).
     QStringList transactionKeys_;
+    // Databases known to have the journal's tables (user-interface thread).
+    QStringList journalReady_;
 
     mutable std::mutex warningMutex_;
     std::map<QString, QString> behindReasons_;
