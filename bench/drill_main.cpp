@@ -2,7 +2,7 @@
 //   outage-drill [--short] [--stations N]   run the drills and print the table
 //   outage-drill worker ...                 one workstation (started by the drills)
 // Exit status 1 when any outage acknowledged as saved is missing from the
-// server the users work on.
+// server the users work on, 77 when no PostgreSQL clusters could be started.
 
 #include "drill_scenarios.h"
 #include "drill_worker.h"
@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     if (stations >= 0) settings.stations = std::max(1, arguments.value(stations + 1).toInt());
 
     const std::vector<DrillTally> tallies = runDrills(settings);
+    if (tallies.empty()) return 77;  // no clusters here: the test suite counts the drills as skipped
     printTable(tallies);
     for (const DrillTally& t : tallies)
         if (t.lost > 0) return 1;

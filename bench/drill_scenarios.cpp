@@ -450,8 +450,9 @@ std::vector<DrillTally> runDrills(const DrillSettings& settings)
     clock.start();
     Clusters clusters;
     if (!clusters.ok()) {
-        tallies.push_back(
-            {QStringLiteral("clusters"), 0, 0, 1, 0, 0, 0, QStringLiteral("could not start two clusters")});
+        progress(
+            QStringLiteral("could not start two PostgreSQL clusters (scripts/pg_cluster.sh needs root and "
+                           "the postgresql package)"));
         return tallies;
     }
     auto run = [&](DrillTally tally) {

@@ -23,5 +23,6 @@ struct DrillSettings {
     int stations = 8;
 };
 
-// Runs the drills (all of them, or the short set) and returns one tally each.
+// Runs the drills (all of them, or the short set) and returns one tally each;
+// nothing when the two clusters could not be started.
 std::vector<DrillTally> runDrills(const DrillSettings& settings);
