@@ -1,5 +1,6 @@
 #include "drill_scenarios.h"
 
+#include "db/mirror_journal.h"
 #include "db/oracle_base.h"
 #include "drill_cluster.h"
 #include "editing/busy_marks.h"
@@ -202,6 +203,37 @@ void count(DrillTally& tally, const Stations& stations, const QString& usersServ
     if (stations.warnings > 0) tally.note += QStringLiteral(" told %1 times;").arg(stations.warnings);
 }
 
+// Acknowledged outages the server lacks.
+int missingOn(const QString& connectId, const Stations& stations)
+{
+    const QHash<QString, int> stored = DrillPair::storedTags(connectId);
+    int missing = 0;
+    for (const QString& tag : stations.acknowledged)
+        if (!stored.contains(tag)) ++missing;
+    return missing;
+}
+
+// Waits until the main server's catch-up journal has stayed empty for a
+// second: every workstation mirrors again.
+bool waitUntilCaughtUp(const QString& mainServer, double seconds)
+{
+    QElapsedTimer clock, empty;
+    clock.start();
+    empty.start();
+    try {
+        DbSession session;
+        session.setLogon(mainServer, QStringLiteral("postgres"), {});
+        session.logOn();
+        while (clock.elapsed() < seconds * 1000) {
+            if (mirror_journal::pendingCount(session) > 0) empty.restart();
+            if (empty.elapsed() >= 1000) return true;
+            QThread::msleep(50);
+        }
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
 struct Clusters {
     DrillCluster first;
     DrillCluster second;
@@ -250,12 +282,15 @@ DrillTally reserveThenMainKilled(Clusters& c, const DrillSettings& s)
     c.second.crash();
     pause(seconds * 0.15);
     c.second.start();
-    pause(seconds * 0.2);
+    // The reserve catches up while the stations save; then the main dies.
+    if (!waitUntilCaughtUp(pair.firstId(), 15)) tally.note += QStringLiteral(" the reserve did not catch up in 15 s;");
     c.first.crash();
     pair.setRow(false, 0, 1);  // the operator's switch
     stations.waitAll();
     // The users work on the old reserve now; the old main is still down.
-    count(tally, stations, pair.secondId(), {}, QStringLiteral("rm"));
+    const int missingWhileDown = missingOn(pair.secondId(), stations);
+    if (missingWhileDown)
+        tally.note += QStringLiteral(" %1 missing while the old main was down;").arg(missingWhileDown);
 
     c.first.start();
     {
@@ -271,6 +306,7 @@ DrillTally reserveThenMainKilled(Clusters& c, const DrillSettings& s)
     QString warning;
     const QString users = settle(pair.folder(), 30, &warning);
     if (users != pair.secondId()) tally.note += QStringLiteral(" users not on the new main;");
+    count(tally, stations, pair.secondId(), {}, QStringLiteral("rm"));
     const QHash<QString, int> oldMain = DrillPair::storedTags(pair.firstId());
     int missing = 0;
     for (const QString& tag : stations.acknowledged)
@@ -305,7 +341,6 @@ DrillTally mainKilledAndBack(Clusters& c, const DrillSettings& s)
     both.start(1, newFirst.path(), QStringLiteral("mkB"), 2, 50, 0);
     both.waitAll();
     stations.waitAll();
-    count(tally, stations, pair.secondId(), {}, QStringLiteral("mk"));
     tally.attempted += both.attempted;
     tally.acknowledged += both.acknowledged.size();
     tally.refused += both.refused;
@@ -317,6 +352,7 @@ DrillTally mainKilledAndBack(Clusters& c, const DrillSettings& s)
     pair.setRow(true, 1, 0);
     QString warning;
     settle(pair.folder(), 30, &warning);
+    count(tally, stations, pair.secondId(), {}, QStringLiteral("mk"));
     const QHash<QString, int> oldMain = DrillPair::storedTags(pair.firstId());
     int missing = 0;
     for (const QString& tag : stations.acknowledged)
