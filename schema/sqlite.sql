@@ -55,6 +55,26 @@ CREATE TABLE SRV (
     RO     INTEGER
 );
 
+-- The program's own catch-up journal.  Every change made on this server while
+-- it works as main is recorded here in the change's own transaction, and stays
+-- until the other server has stored it: whoever copies changes next replays
+-- these rows in SEQ order.
+CREATE TABLE OUTAGE_MIRROR_JOURNAL (
+    SEQ        INTEGER PRIMARY KEY AUTOINCREMENT,
+    CHANGE_KEY VARCHAR(40) NOT NULL UNIQUE,
+    SQL_TEXT   TEXT NOT NULL,
+    BINDS      TEXT,
+    CREATED    TIMESTAMP
+);
+
+-- Changes of the other server's journal that this server has stored, written
+-- in the same transaction as the change itself, so that a replay interrupted
+-- at any point never applies a change twice.
+CREATE TABLE OUTAGE_MIRROR_APPLIED (
+    CHANGE_KEY VARCHAR(40) NOT NULL PRIMARY KEY,
+    APPLIED    TIMESTAMP
+);
+
 -- Users this server refuses (WENABLED = 'F').
 CREATE TABLE USER_PSW (
     TABNUM   INTEGER NOT NULL,

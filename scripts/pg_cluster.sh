@@ -3,6 +3,7 @@
 #   pg_cluster.sh init  DIR PORT   create a cluster in DIR (owned by postgres) listening on PORT
 #   pg_cluster.sh start DIR        start it
 #   pg_cluster.sh stop  DIR        stop it (fast shutdown); no error when it is not running
+#   pg_cluster.sh kill  DIR        stop it at once, as a crash would (immediate shutdown)
 #   pg_cluster.sh free-port        print a free loopback TCP port
 set -euo pipefail
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
@@ -28,8 +29,10 @@ CONF
     as_pg "$bindir/pg_ctl" -D "$2" -l "$2/server.log" -w -t 60 start >/dev/null ;;
   stop)
     as_pg "$bindir/pg_ctl" -D "$2" -m fast -w -t 60 stop >/dev/null 2>&1 || true ;;
+  kill)
+    as_pg "$bindir/pg_ctl" -D "$2" -m immediate -w -t 60 stop >/dev/null 2>&1 || true ;;
   free-port)
     python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' ;;
   *)
-    echo "usage: $0 init DIR PORT | start DIR | stop DIR | free-port" >&2; exit 2 ;;
+    echo "usage: $0 init DIR PORT | start DIR | stop DIR | kill DIR | free-port" >&2; exit 2 ;;
 esac

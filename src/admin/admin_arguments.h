@@ -4,18 +4,28 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class AdminArguments {
 public:
     AdminArguments() = default;
     AdminArguments(QString commandName, QString operand, QMap<QString, QString> options)
-        : commandName_(std::move(commandName)), operand_(std::move(operand)), options_(std::move(options))
+        : commandName_(std::move(commandName)), operand_(operand), operands_{operand}, options_(std::move(options))
+    {
+    }
+    // A command with several operands ("FROM TO"): operand() is the first.
+    AdminArguments(QString commandName, QStringList operands, QMap<QString, QString> options)
+        : commandName_(std::move(commandName)),
+          operand_(operands.value(0)),
+          operands_(std::move(operands)),
+          options_(std::move(options))
     {
     }
 
     const QString& commandName() const { return commandName_; }
     const QString& operand() const { return operand_; }
+    const QStringList& operands() const { return operands_; }
     bool has(const QString& option) const { return options_.contains(option); }
     // The option's value; empty when it was not given.
     QString text(const QString& option) const { return options_.value(option); }
@@ -29,5 +39,6 @@ public:
 private:
     QString commandName_;
     QString operand_;
+    QStringList operands_;
     QMap<QString, QString> options_;  // option name -> value (empty for flags)
 };

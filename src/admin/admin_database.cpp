@@ -13,9 +13,10 @@
 
 namespace {
 
-void setLogonValues(DbSession& session, const AdminArguments& args)
+void setLogonValues(DbSession& session, const AdminArguments& args, const QString& connectId = {})
 {
-    session.setLogon(args.operand(), args.text(QStringLiteral("user")), qEnvironmentVariable("OUTAGE_DB_PASSWORD"));
+    session.setLogon(connectId.isEmpty() ? args.operand() : connectId, args.text(QStringLiteral("user")),
+                     qEnvironmentVariable("OUTAGE_DB_PASSWORD"));
     // Reports and demo registers of a million outages may run long; the
     // operator, not a timer, decides when to stop them.
     session.setTimeouts(DbTimeouts::none());
@@ -34,16 +35,17 @@ QString describeDatabase(const QString& connectId)
     return QStringLiteral("'%1'").arg(sqlitePath(connectId));
 }
 
-void openRegisterDatabase(DbSession& session, const AdminArguments& args)
+void openRegisterDatabase(DbSession& session, const AdminArguments& args, const QString& connectId)
 {
-    setLogonValues(session, args);
-    if (session.serverKind() == DbServerKind::Sqlite && !QFileInfo::exists(sqlitePath(args.operand())))
+    const QString database = connectId.isEmpty() ? args.operand() : connectId;
+    setLogonValues(session, args, database);
+    if (session.serverKind() == DbServerKind::Sqlite && !QFileInfo::exists(sqlitePath(database)))
         throw AdminFailure(QStringLiteral("database file %1 does not exist; create it with 'outage-admin init'")
-                               .arg(describeDatabase(args.operand())));
+                               .arg(describeDatabase(database)));
     session.logOn();
     if (!schemaExists(session))
         throw AdminFailure(QStringLiteral("%1 has no register tables; create them with 'outage-admin init'")
-                               .arg(describeDatabase(args.operand())));
+                               .arg(describeDatabase(database)));
 }
 
 CreatedStore openOrCreateDatabase(DbSession& session, const AdminArguments& args)

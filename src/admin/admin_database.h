@@ -16,8 +16,9 @@ class DbStatement;
 // What init had to create before it could log on.
 enum class CreatedStore { Nothing, SqliteFile, PostgresDatabase };
 
-// Logs on to an existing database that already holds the register's tables.
-void openRegisterDatabase(DbSession& session, const AdminArguments& args);
+// Logs on to an existing database that already holds the register's tables:
+// the command's operand, or the given connect identifier.
+void openRegisterDatabase(DbSession& session, const AdminArguments& args, const QString& connectId = {});
 
 // Logs on for init: creates a missing SQLite file, or a missing PostgreSQL
 // database (UTF-8, C.UTF-8 collation) through the server's "postgres" database.

@@ -4,6 +4,7 @@
 #include "platform/sql/db_error.h"
 
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -115,8 +116,10 @@ const AdminCommand& findCommand(const QStringList& args)
 AdminArguments parseAdminArguments(const AdminCommand& command, const QStringList& args, bool& wantsHelp)
 {
     wantsHelp = false;
-    QString operand;
-    bool haveOperand = false;
+    // The operand's description names one value per word ("FROM TO").
+    const qsizetype operandCount =
+        command.operand.isEmpty() ? 0 : command.operand.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+    QStringList operands;
     QMap<QString, QString> values;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -146,19 +149,21 @@ AdminArguments parseAdminArguments(const AdminCommand& command, const QStringLis
             }
         } else if (arg.size() > 1 && arg.startsWith(QLatin1Char('-'))) {
             throw AdminUsageError(QStringLiteral("unknown option %1").arg(arg));
-        } else if (!command.operand.isEmpty() && !haveOperand) {
-            operand = arg;
-            haveOperand = true;
+        } else if (operands.size() < operandCount) {
+            operands << arg;
         } else {
             throw AdminUsageError(QStringLiteral("unexpected argument '%1'").arg(arg));
         }
     }
-    if (!command.operand.isEmpty() && operand.trimmed().isEmpty())
+    if (operands.size() < operandCount || std::any_of(operands.begin(), operands.end(), [](const QString& operand) {
+            return operand.trimmed().isEmpty();
+        }))
         throw AdminUsageError(QStringLiteral("missing %1").arg(command.operand));
     for (const AdminOption& option : command.options)
         if (option.required && !values.contains(option.name))
             throw AdminUsageError(QStringLiteral("missing --%1").arg(option.name));
-    return AdminArguments(command.name(), operand, values);
+    if (operandCount <= 1) return AdminArguments(command.name(), operands.value(0), values);
+    return AdminArguments(command.name(), operands, values);
 }
 
 int runAdminTool(const QStringList& args)

@@ -1,11 +1,13 @@
 // init DATABASE: creates the register's tables and the SRV row.
 //
 // A database that already holds the tables is left alone unless --force is
-// given, and even then only its SRV row is rewritten: the tables and their
-// rows are never dropped by this tool.
+// given, and even then only its SRV row is rewritten (and the catch-up
+// journal's tables added when missing): the tables and their rows are never
+// dropped by this tool.
 #include "admin/admin_command.h"
 #include "admin/admin_database.h"
 #include "admin/srv_row.h"
+#include "db/mirror_journal.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/schema_setup.h"
 
@@ -28,6 +30,10 @@ int runInit(const AdminArguments& args)
                 throw AdminFailure(QStringLiteral("%1 already has the register tables; nothing changed "
                                                   "(--force rewrites only its SRV row)")
                                        .arg(where));
+            // A database made before the catch-up journal existed gets its
+            // two tables; nothing else is touched.
+            if (!mirror_journal::ensureTables(session))
+                throw AdminFailure(QStringLiteral("cannot create the catch-up journal tables of %1").arg(where));
             done = QStringLiteral("kept the tables of %1").arg(where);
         } else {
             createSchema(session);

@@ -1,5 +1,6 @@
 #include "db/note_query.h"
 
+#include "db/mirror_journal.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
 #include "platform/sql/db_error.h"
@@ -40,9 +41,12 @@ void copyVariables(const DbStatement& from, DbStatement& to)
     }
 }
 
-// The routed execution shared by both wrappers.  The repeat on the reserve
-// session runs as a copy of the statement, so that the main statement keeps
-// its own result (rows affected) for the caller.
+// The routed execution shared by both wrappers.  While the state rows ask
+// for a copy on the other server, each changing statement is recorded in the
+// main server's catch-up journal in the same transaction, so that it reaches
+// the other server later if it cannot now.  The repeat on the reserve session
+// runs as a copy of the statement, so that the main statement keeps its own
+// result (rows affected) for the caller.
 void routedExecute(DbStatement& statement, TFOracleBase& base)
 {
     const bool mainOnly = IsMainOnlyStatement(statement.sql());
@@ -53,21 +57,20 @@ void routedExecute(DbStatement& statement, TFOracleBase& base)
         return;
     }
     statement.execute();
-    if (base.MirrorToReserve && !mainOnly) {
-        try {
-            DbStatement mirror(&base.BDatabase);
-            mirror.setSql(statement.sql());
-            copyVariables(statement, mirror);
-            mirror.execute();
-        } catch (...) {
-            base.MirrorToReserve = false;
-            // What the reserve still holds uncommitted of this operation must
-            // not be stored by a later commit once mirroring is back.
-            try {
-                base.BDatabase.rollback();
-            } catch (...) {
-            }
-        }
+    if (mainOnly || !base.JournalChanges) return;
+
+    const QString key = mirror_journal::newChangeKey();
+    mirror_journal::record(base.ADatabase, key, statement);
+    base.NoteJournalled(key);
+    if (!base.MirrorToReserve) return;
+    try {
+        DbStatement mirror(&base.BDatabase);
+        mirror.setSql(statement.sql());
+        copyVariables(statement, mirror);
+        mirror.execute();
+        mirror_journal::markApplied(base.BDatabase, key);
+    } catch (const std::exception& error) {
+        base.NoteMirrorFailure(QString::fromLocal8Bit(error.what()));
     }
 }
 

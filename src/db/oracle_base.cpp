@@ -1,8 +1,10 @@
 #include "db/oracle_base.h"
 
 #include "app/session_state.h"
+#include "db/mirror_journal.h"
 #include "db/note_query.h"
 #include "db/ora_message.h"
+#include "db/server_label.h"
 #include "db/server_timeouts.h"
 #include "db/watch_threads.h"
 #include "platform/host_info.h"
@@ -29,6 +31,20 @@ const QString kDefaultUserName = QStringLiteral("USER_OIK");
 bool allowsChanges(int ro) { return ro == 0 || ro == 1; }
 
 QString sectionSuffix(int number) { return number == 0 ? QString() : QStringLiteral("_%1").arg(number); }
+
+const QString kJournalSource = QStringLiteral("journal");
+const QString kPullSource = QStringLiteral("pull");
+
+void rollbackQuietly(DbSession& session)
+{
+    try {
+        if (session.inTransaction()) session.rollback();
+    } catch (...) {
+    }
+}
+
+// The first line of a server's message, for the status line.
+QString shortMessage(const QString& message) { return message.section(QLatin1Char('\n'), 0, 0).trimmed(); }
 
 }  // namespace
 
@@ -107,14 +123,20 @@ void TFOracleBase::StartSessions(bool twoServers)
     stopThreads();
     Restarting = true;
     MirrorToReserve = false;
+    JournalChanges = false;
     MainWritable = false;
     MainAlive = false;
     ReserveAlive = false;
     ReserveIdle.set();
 
     MainAlive = CheckMainServer();
-    if (MirrorToReserve) ReserveAlive = CheckReserveServer();
-    MirrorToReserve = ReserveAlive.load();
+    // Mirroring starts only after a catch-up has brought the reserve level
+    // with the main server.
+    if (journalByRows_) {
+        ReserveAlive = CheckReserveServer();
+        applyServerFlags();
+        followReserve();
+    }
 
     ADatabase.setAfterLogon([this](DbSession& session) { CheckUserOnServer(session); });
     try {
@@ -147,6 +169,7 @@ void TFOracleBase::StopSessions()
 {
     Restarting = true;
     MirrorToReserve = false;
+    JournalChanges = false;
     MainWritable = false;
     MainAlive = false;
     ReserveAlive = false;
@@ -186,6 +209,7 @@ bool TFOracleBase::CheckMainServer()
         ok = ADatabase.isLoggedOn();
         MainWritable = ok && allowsChanges(r);
         MirrorToReserve = false;
+        JournalChanges = false;
         return ok;
     }
 
@@ -194,27 +218,64 @@ bool TFOracleBase::CheckMainServer()
         ok = m == kModeAutonomous;
         MainWritable = ok && allowsChanges(r);
         MirrorToReserve = false;
+        JournalChanges = false;
         return ok;
     }
 
+    const bool mainRead = ok;
+    const int mainOwnMode = m;
+    // How the server that ends up as main records the other one.
+    int otherAsRecorded = s;
     if (!ok) {
         // The reserve server's own mode goes to S, its record of the other
         // server to M.
         ReadSrvRow(BDatabase, s, m, r);
+        otherAsRecorded = m;
         m = kModeNotRead;
         MirrorToReserve = false;
     }
-    if (m == kModeMain)
+    bool swapped = false;
+    if (m == kModeMain) {
         ok = true;
-    else if (s != kModeMain)
+    } else if (s != kModeMain) {
         ok = false;
-    else
+    } else {
         ok = SwapServers();
+        swapped = true;
+        // The new reserve has not been caught up yet.
+        MirrorToReserve = false;
+        ReserveAlive = false;
+    }
+    if (swapped) {
+        mainOwnMode_ = mainRead ? kModeNotRead : s;
+        partnerOwnMode_ = mainRead ? mainOwnMode : kModeNotRead;
+    } else {
+        mainOwnMode_ = mainRead ? mainOwnMode : kModeNotRead;
+    }
 
     // M, S and R are those read before any swap.
-    MainWritable = ok && allowsChanges(r) && (m == kModeMain || s == kModeMain);
-    MirrorToReserve = MainWritable && (m == kModeReserve || s == kModeReserve || (m == kModeMain && s == kModeMain));
+    const bool writable = ok && allowsChanges(r) && (m == kModeMain || s == kModeMain);
+    writableByRows_ = writable;
+    mirrorByRows_ = writable && (m == kModeReserve || s == kModeReserve || (m == kModeMain && s == kModeMain));
+    // Changes are journalled for the other server unless the rows say it
+    // works on its own.
+    journalByRows_ = writable && m != kModeAutonomous && s != kModeAutonomous && otherAsRecorded != kModeAutonomous;
+    applyServerFlags();
     return ok;
+}
+
+void TFOracleBase::applyServerFlags()
+{
+    const bool conflict = TwoMains();
+    MainWritable = writableByRows_ && !conflict;
+    JournalChanges = journalByRows_ && !conflict;
+    if (!JournalChanges || !mirrorByRows_) MirrorToReserve = false;
+    publishWarning();
+}
+
+bool TFOracleBase::TwoMains() const
+{
+    return TwoServers && !ForceAutonomous && mainOwnMode_ == kModeMain && partnerOwnMode_ == kModeMain;
 }
 
 bool TFOracleBase::CheckReserveServer()
@@ -226,9 +287,11 @@ bool TFOracleBase::CheckReserveServer()
         statement.setSql(QStringLiteral("SELECT MAIN,SECOND FROM SRV"));
         statement.execute();
         result = !statement.eof();
+        partnerOwnMode_ = result ? static_cast<int>(statement.fieldAsInteger(QStringLiteral("MAIN"))) : kModeNotRead;
         statement.close();
     } catch (...) {
         LogOffQuietly(BDatabase);
+        partnerOwnMode_ = kModeNotRead;
         result = false;
     }
     return result;
@@ -266,14 +329,29 @@ bool TFOracleBase::CheckServers()
         return false;
     }
     MainAlive = CheckMainServer();
-    if (MirrorToReserve) {
+    if (journalByRows_) {
         if (ReserveAlive)
             ReserveAlive = CheckReserveServer();
         else
             WakeReserveThread();
-        MirrorToReserve = MirrorToReserve && ReserveAlive;
+        applyServerFlags();
+        followReserve();
+    } else {
+        MirrorToReserve = false;
+        SetReserveBehind(kJournalSource, {});
+        SetReserveBehind(kPullSource, {});
     }
     return MainAlive;
+}
+
+void TFOracleBase::followReserve()
+{
+    if (ReserveAlive && BDatabase.isLoggedOn() && ADatabase.isLoggedOn()) {
+        CatchUp();
+        return;
+    }
+    MirrorToReserve = false;
+    reportPendingChanges();
 }
 
 void TFOracleBase::RecheckServers()
@@ -283,31 +361,198 @@ void TFOracleBase::RecheckServers()
     CheckServers();
 }
 
+bool TFOracleBase::CatchUp()
+{
+    if (!TwoServers || ForceAutonomous) return false;
+    if (!ADatabase.inTransaction()) transactionKeys_.clear();
+    // Never in the middle of an operation: the replay commits.
+    if (ADatabase.inTransaction() || BDatabase.inTransaction()) return MirrorToReserve;
+    if (!ADatabase.isLoggedOn() || !BDatabase.isLoggedOn()) {
+        MirrorToReserve = false;
+        reportPendingChanges();
+        return false;
+    }
+    const QString mainName = serverLabel(ADatabase.database()), otherName = serverLabel(BDatabase.database());
+    auto journalReady = [this](DbSession& session) {
+        const QString database = session.database();
+        if (journalReady_.contains(database)) return true;
+        if (!mirror_journal::ensureTables(session)) return false;
+        journalReady_ << database;
+        return true;
+    };
+    if (!journalReady(ADatabase) || !journalReady(BDatabase)) {
+        MirrorToReserve = false;
+        SetReserveBehind(kJournalSource,
+                         QStringLiteral("Нет таблиц журнала изменений на сервере %1 или %2: изменения не копируются.")
+                             .arg(mainName, otherName));
+        return false;
+    }
+    // First what the other server took while it was main (the changes this
+    // server missed before a switch), so that they are here before the other
+    // server is worked on again.
+    if (writableByRows_) {
+        const mirror_journal::ReplayResult pulled = mirror_journal::replay(BDatabase, ADatabase);
+        if (!pulled.complete && pulled.contended) return false;
+        if (!pulled.complete) {
+            MirrorToReserve = false;
+            SetReserveBehind(kPullSource,
+                             QStringLiteral("На сервере %1 нет изменений, сохранённых на сервере %2: их не удалось "
+                                            "скопировать (%3).")
+                                 .arg(mainName, otherName, shortMessage(pulled.failure)));
+            return false;
+        }
+    }
+    SetReserveBehind(kPullSource, {});
+    const mirror_journal::ReplayResult pushed = mirror_journal::replay(ADatabase, BDatabase);
+    // Others copying the same changes right now: they finish the work, and a
+    // live commit still waits for whatever they leave.
+    if (!pushed.complete && pushed.contended) return false;
+    if (!pushed.complete) {
+        MirrorToReserve = false;
+        SetReserveBehind(
+            kJournalSource,
+            QStringLiteral("Резервный сервер %1 отстаёт: сохранённые изменения не удалось скопировать (%2).")
+                .arg(otherName, shortMessage(pushed.failure)));
+        return false;
+    }
+    SetReserveBehind(kJournalSource, {});
+    MirrorToReserve = JournalChanges && mirrorByRows_ && !TwoMains();
+    return true;
+}
+
+void TFOracleBase::reportPendingChanges()
+{
+    if (!JournalChanges || !ADatabase.isLoggedOn()) return;
+    qint64 pending = 0;
+    try {
+        pending = mirror_journal::pendingCount(ADatabase);
+    } catch (...) {
+        return;  // the main server is gone: its own check tells the user
+    }
+    SetReserveBehind(kJournalSource,
+                     pending == 0 ? QString()
+                                  : QStringLiteral("Резервный сервер %1 отстаёт: на нём нет сохранённых изменений "
+                                                   "(%2). Они будут скопированы, когда он станет доступен.")
+                                        .arg(serverLabel(BDatabase.database()))
+                                        .arg(pending));
+}
+
+void TFOracleBase::NoteJournalled(const QString& key) { transactionKeys_ << key; }
+
+void TFOracleBase::NoteMirrorFailure(const QString& message)
+{
+    MirrorToReserve = false;
+    // What the reserve holds uncommitted of this operation must not be stored
+    // by a later commit; the journal copies the whole operation later.
+    rollbackQuietly(BDatabase);
+    SetReserveBehind(kJournalSource,
+                     QStringLiteral("Резервный сервер %1 отстаёт: изменение не удалось повторить на нём (%2).")
+                         .arg(serverLabel(BDatabase.database()), shortMessage(message)));
+}
+
 void TFOracleBase::CommitAll()
 {
     if (!MainWritable) return;
+    const QStringList keys = std::exchange(transactionKeys_, {});
     if (ADatabase.inTransaction()) ADatabase.commit();
-    if (MirrorToReserve && BDatabase.inTransaction()) {
-        // The change is stored on the main server by now; a reserve that
-        // cannot commit is treated like a failed repeated statement: it leaves
-        // the mirror, and the caller still sees the success of the main server.
-        try {
-            BDatabase.commit();
-        } catch (...) {
-            MirrorToReserve = false;
-            try {
-                BDatabase.rollback();
-            } catch (...) {
+    if (BDatabase.inTransaction()) {
+        bool committed = false;
+        if (MirrorToReserve) {
+            // The reserve takes the operation as it stands only when nothing
+            // older waits in the journal; otherwise the replay copies
+            // everything in the main server's order.
+            // Older rows are mostly other workstations between their own two
+            // commits; give them a moment before replaying everything.
+            qint64 older = 0;
+            for (int look = 0; look < 4; ++look) {
+                try {
+                    older = mirror_journal::pendingCount(ADatabase, keys);
+                } catch (...) {
+                    older = 0;  // the main server is gone: keep the copy the reserve holds
+                }
+                if (older == 0) break;
+                QThread::msleep(15);
+            }
+            if (older == 0) {
+                // The change is stored on the main server by now; a reserve
+                // that cannot commit leaves the mirror, and the caller still
+                // sees the success of the main server.
+                try {
+                    BDatabase.commit();
+                    committed = true;
+                } catch (const std::exception& error) {
+                    NoteMirrorFailure(QString::fromLocal8Bit(error.what()));
+                }
             }
         }
+        if (committed) {
+            try {
+                mirror_journal::forget(ADatabase, keys);
+            } catch (...) {
+                // The reserve's marks keep a later replay from applying the
+                // change twice.
+                rollbackQuietly(ADatabase);
+            }
+        } else {
+            rollbackQuietly(BDatabase);
+            if (MirrorToReserve) CatchUp();
+        }
     }
+    if (!keys.isEmpty() && !MirrorToReserve) reportPendingChanges();
 }
 
 void TFOracleBase::RollbackAll()
 {
     if (!MainWritable) return;
+    transactionKeys_.clear();
     if (ADatabase.inTransaction()) ADatabase.rollback();
-    if (MirrorToReserve && BDatabase.inTransaction()) BDatabase.rollback();
+    if (BDatabase.inTransaction()) BDatabase.rollback();
+}
+
+void TFOracleBase::SetReserveBehind(const QString& source, const QString& reason)
+{
+    {
+        std::lock_guard lock(warningMutex_);
+        if (reason.isEmpty())
+            behindReasons_.erase(source);
+        else
+            behindReasons_[source] = reason;
+    }
+    publishWarning();
+}
+
+bool TFOracleBase::ReserveBehind() const
+{
+    std::lock_guard lock(warningMutex_);
+    return !behindReasons_.empty();
+}
+
+QString TFOracleBase::conflictText() const
+{
+    return QStringLiteral(
+               "Оба сервера считают себя основными: %1 и %2. Изменения не сохраняются, пока "
+               "администратор не исправит их строки SRV.")
+        .arg(serverLabel(ADatabase.database()), serverLabel(BDatabase.database()));
+}
+
+QString TFOracleBase::ServerWarning() const
+{
+    QStringList lines;
+    if (TwoMains()) lines << conflictText();
+    std::lock_guard lock(warningMutex_);
+    for (const auto& [source, reason] : behindReasons_) lines << reason;
+    return lines.join(QLatin1Char('\n'));
+}
+
+void TFOracleBase::publishWarning()
+{
+    const QString text = ServerWarning();
+    {
+        std::lock_guard lock(warningMutex_);
+        if (text == publishedWarning_) return;
+        publishedWarning_ = text;
+    }
+    runOnUiThread([this, text] { emit ServerWarningChanged(text); });
 }
 
 void TFOracleBase::LogOffQuietly(DbSession& session)

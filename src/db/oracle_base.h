@@ -11,10 +11,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 class TBaseMainThread;
 class TBaseReservThread;
@@ -56,7 +59,15 @@ public:
     bool ShowDbErrors = true;
 
     std::atomic<bool> MainWritable{false};
+    // Changes go to the reserve as they are made.  Switched on only by a
+    // completed catch-up (CatchUp) with the reserve logged on; switched off by
+    // any failure on the reserve and by checks whose state rows no longer ask
+    // for a copy.
     std::atomic<bool> MirrorToReserve{false};
+    // The state rows ask for a copy on the other server: every change is also
+    // recorded in the main server's catch-up journal, whether the other server
+    // is reachable now or not (mirror_journal.h).
+    std::atomic<bool> JournalChanges{false};
     std::atomic<bool> MainAlive{false};
     std::atomic<bool> ReserveAlive{false};
     std::atomic<bool> Restarting{false};
@@ -81,6 +92,30 @@ public:
     void RecheckServers();
     void CommitAll();
     void RollbackAll();
+
+    // Copies what the other server recorded while it was main and this one
+    // lacks, then what this main server recorded and the other lacks; switches
+    // MirrorToReserve on when both are complete and the rows ask for a copy.
+    // Runs only between operations (no open transaction on either session).
+    bool CatchUp();
+
+    // ---- what the users must be told about the server pair ----
+    // A server users may be switched to lacks saved changes.  Several sources
+    // report it independently (the catch-up journal under "journal" and
+    // "pull"; a standby monitor may add its own); an empty reason clears the
+    // source.  Any thread.
+    void SetReserveBehind(const QString& source, const QString& reason);
+    bool ReserveBehind() const;
+    // Both servers' own state rows say main: neither takes changes.
+    bool TwoMains() const;
+    // One text for the status line and the notice panel; empty when all is well.
+    QString ServerWarning() const;
+
+    // Called by the wrappers: a changing statement ran on the main server
+    // and was recorded in the journal under this key.
+    void NoteJournalled(const QString& key);
+    // A repeat on the reserve failed: mirroring stops until a catch-up.
+    void NoteMirrorFailure(const QString& message);
     static void LogOffQuietly(DbSession& session);
     void CheckUserOnServer(DbSession& session);
     static QString GetHostAddress();
@@ -104,7 +139,20 @@ public:
     static TFOracleBase* Default();
     static void SetDefault(TFOracleBase* base);
 
+signals:
+    // ServerWarning() changed; emitted on the user-interface thread.
+    void ServerWarningChanged(const QString& text);
+
 private:
+    // Sets MainWritable and JournalChanges from what the rows allow and the
+    // two-mains test; never switches MirrorToReserve on.
+    void applyServerFlags();
+    // After a check of the reserve: catch up when it answers, otherwise tell
+    // whether it is behind.
+    void followReserve();
+    void reportPendingChanges();
+    void publishWarning();
+    QString conflictText() const;
     void readSettings();
     void stopThreads();
     // Runs the action on the thread that owns the module (the user-interface
@@ -117,6 +165,23 @@ private:
     UiHooks hooks_;
     std::unique_ptr<TBaseMainThread> mainThread_;
     std::unique_ptr<TBaseReservThread> reserveThread_;
+
+    // What the last checks read: the main server's own mode (not known after a
+    // swap until the next read), the other server's own mode, and what the
+    // main server's row allows before the two-mains test.
+    std::atomic<int> mainOwnMode_{kModeNotRead};
+    std::atomic<int> partnerOwnMode_{kModeNotRead};
+    std::atomic<bool> writableByRows_{false};
+    std::atomic<bool> journalByRows_{false};
+    std::atomic<bool> mirrorByRows_{false};
+    // Journal keys of the main session's open transaction (user-interface thread).
+    QStringList transactionKeys_;
+    // Databases known to have the journal's tables (user-interface thread).
+    QStringList journalReady_;
+
+    mutable std::mutex warningMutex_;
+    std::map<QString, QString> behindReasons_;
+    QString publishedWarning_;
 };
 
 // The default module (nullptr before the program created one).

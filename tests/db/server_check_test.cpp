@@ -85,7 +85,10 @@ struct TwoServerCase {
 const TwoServerCase kTwoServerCases[] = {
     {"Main0Second1ReserveUp", {0, 1, 0}, {1, 0, 0}, "", false, true, true, true},
     {"Main0Second1ReserveDown", {0, 1, 0}, kDown, "", false, true, true, false},
-    {"Main0Second0ReserveUp", {0, 0, 0}, {0, 0, 0}, "", false, true, true, true},
+    {"Main0Second0ReserveUp", {0, 0, 0}, {1, 0, 0}, "", false, true, true, true},
+    // Both servers' own rows say main: neither takes changes.
+    {"BothSayMainNeitherWritable", {0, 1, 0}, {0, 1, 0}, "", false, true, false, false},
+    {"BothSayMainSecond0NeitherWritable", {0, 0, 0}, {0, 0, 0}, "", false, true, false, false},
     {"Main1Second0Swaps", {1, 0, 0}, {0, 1, 0}, "", true, true, true, true},
     {"Main1Second2NoSwap", {1, 2, 0}, {0, 1, 0}, "", false, false, false, false},
     {"Main0ReadOnly", {0, 1, 5}, {1, 0, 0}, "", false, true, false, false},
@@ -126,7 +129,10 @@ TEST_P(TwoServerTest, StartSessionsDecidesFlagsAndSwap)
     EXPECT_EQ(base->MainAlive, c.alive);
     EXPECT_EQ(base->MainWritable, c.writable);
     EXPECT_EQ(base->MirrorToReserve, c.mirror);
-    EXPECT_EQ(base->ReserveAlive, c.mirror);
+    const bool twoMains = c.mainRow.main == kModeMain && c.reserveRow.main == kModeMain;
+    EXPECT_EQ(base->ReserveAlive, c.mirror || twoMains);
+    EXPECT_EQ(base->TwoMains(), twoMains);
+    EXPECT_EQ(base->ServerWarning().contains(QStringLiteral("Оба сервера считают себя основными")), twoMains);
     EXPECT_TRUE(base->HasReserveThread());
 
     // A swap exchanges all three logon values.

@@ -10,6 +10,7 @@
 #include "app/page_controls.h"
 #include "app/session_state.h"
 #include "app/startup_values.h"
+#include "db/forms/server_warning_panel.h"
 #include "db/oracle_base.h"
 #include "editing/forms/editing_dialogs.h"
 #include "exchange/forms/exchange_commands.h"
@@ -102,6 +103,7 @@ TMainForm::TMainForm(TFOracleBase& base, MainFormEnvironment environment, QWidge
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1, 1);
     setCentralWidget(central);
+    InstallServerWarning(base_, *this);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
     connect(PageControl1, &RegisterPages::gridDoubleClicked, this, &TMainForm::SpeedButton3_1Click);

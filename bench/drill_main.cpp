@@ -1,0 +1,44 @@
+// outage-drill: the fail-over drills of the two-server mode.
+//   outage-drill [--short] [--stations N]   run the drills and print the table
+//   outage-drill worker ...                 one workstation (started by the drills)
+// Exit status 1 when any outage acknowledged as saved is missing from the
+// server the users work on, 77 when no PostgreSQL clusters could be started.
+
+#include "drill_scenarios.h"
+#include "drill_worker.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+void printTable(const std::vector<DrillTally>& tallies)
+{
+    std::printf("%-62s %9s %12s %5s %10s %7s %9s  %s\n", "drill", "attempted", "acknowledged", "lost", "duplicated",
+                "refused", "wait, ms", "notes");
+    for (const DrillTally& t : tallies)
+        std::printf("%-62s %9d %12d %5d %10d %7d %9lld  %s\n", qPrintable(t.name), t.attempted, t.acknowledged, t.lost,
+                    t.duplicated, t.refused, static_cast<long long>(t.longestWaitMs), qPrintable(t.note.trimmed()));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("worker")) return runDrillWorker(arguments.mid(1));
+
+    DrillSettings settings;
+    settings.shortRun = arguments.contains(QStringLiteral("--short"));
+    const qsizetype stations = arguments.indexOf(QStringLiteral("--stations"));
+    if (stations >= 0) settings.stations = std::max(1, arguments.value(stations + 1).toInt());
+
+    const std::vector<DrillTally> tallies = runDrills(settings);
+    if (tallies.empty()) return 77;  // no clusters here: the test suite counts the drills as skipped
+    printTable(tallies);
+    for (const DrillTally& t : tallies)
+        if (t.lost > 0) return 1;
+    return 0;
+}

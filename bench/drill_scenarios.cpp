@@ -1,0 +1,516 @@
+#include "drill_scenarios.h"
+
+#include "db/mirror_journal.h"
+#include "db/oracle_base.h"
+#include "drill_cluster.h"
+#include "editing/busy_marks.h"
+#include "platform/sql/db_session.h"
+#include "platform/sql/db_statement.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace {
+
+void progress(const QString& line)
+{
+    std::fprintf(stderr, "drill: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+void pause(double seconds) { QThread::msleep(static_cast<unsigned long>(seconds * 1000)); }
+
+// One database of the same name on each cluster, their SRV rows, and a start
+// folder whose sdku.ini names the first as main and the second as reserve.
+class DrillPair {
+public:
+    DrillPair(DrillCluster& first, DrillCluster& second, const QString& database, bool twoServers = true)
+        : first_(first), second_(second), database_(database)
+    {
+        ok_ = runAdminTool({QStringLiteral("init"), first.connectId(database), QStringLiteral("--main"),
+                            QStringLiteral("0"), QStringLiteral("--second"), QStringLiteral("1")}) &&
+              runAdminTool({QStringLiteral("init"), second.connectId(database), QStringLiteral("--main"),
+                            QStringLiteral("1"), QStringLiteral("--second"), QStringLiteral("0")});
+        writeIni(folder_.path(), twoServers, false);
+    }
+
+    bool ok() const { return ok_; }
+    QString folder() const { return folder_.path(); }
+    QString firstId() const { return first_.connectId(database_); }
+    QString secondId() const { return second_.connectId(database_); }
+
+    // sdku.ini of a workstation; swapped: the second server named as main.
+    void writeIni(const QString& folder, bool twoServers, bool swapped) const
+    {
+        QFile file(folder + QStringLiteral("/sdku.ini"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+        const QString a = swapped ? secondId() : firstId(), b = swapped ? firstId() : secondId();
+        QString text = QStringLiteral("[Mode]\nN_Server=%1\nShowDbErrors=0\n").arg(twoServers ? 2 : 1);
+        text += QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=postgres\nPASSWORD_=\n").arg(a);
+        text += QStringLiteral("[Alias_1]\nSERVER_NAME=%1\nUSER_NAME=postgres\nPASSWORD_=\n").arg(b);
+        file.write(text.toUtf8());
+    }
+
+    bool setRow(bool first, int main, int second) const
+    {
+        return runAdminTool({QStringLiteral("srv"), QStringLiteral("set"), first ? firstId() : secondId(),
+                             QStringLiteral("--main"), QString::number(main), QStringLiteral("--second"),
+                             QString::number(second)});
+    }
+
+    // How many times each drill tag is stored there; empty when the server cannot be read.
+    static QHash<QString, int> storedTags(const QString& connectId, bool* readable = nullptr)
+    {
+        QHash<QString, int> tags;
+        try {
+            DbSession session;
+            session.setLogon(connectId, QStringLiteral("postgres"), {});
+            session.logOn();
+            DbStatement statement(&session);
+            statement.setSql(QStringLiteral("SELECT REASON FROM KESTRUNS WHERE DEL_PROP = 0"));
+            statement.open();
+            for (; !statement.eof(); statement.next()) {
+                QString reason = statement.fieldAsText(0);
+                if (reason.endsWith(QLatin1Char('#'))) reason.chop(1);
+                ++tags[reason];
+            }
+            if (readable) *readable = true;
+        } catch (const std::exception& error) {
+            progress(QStringLiteral("cannot read %1: %2").arg(connectId, QString::fromUtf8(error.what())));
+            if (readable) *readable = false;
+        }
+        return tags;
+    }
+
+private:
+    DrillCluster& first_;
+    DrillCluster& second_;
+    QString database_;
+    QTemporaryDir folder_;
+    bool ok_ = false;
+};
+
+// Workstation processes and what they reported.
+class Stations {
+public:
+    void start(int count, const QString& folder, const QString& tag, double seconds, int saves, int pauseMs)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("worker"), folder, QStringLiteral("%1s%2").arg(tag).arg(processes_.size()),
+                            QString::number(seconds), QString::number(saves), QString::number(pauseMs)});
+            processes_.push_back(std::move(process));
+        }
+    }
+    // kill -9 of one workstation, in the middle of whatever it does.
+    void killOne(size_t index)
+    {
+        if (index < processes_.size()) processes_[index]->kill();
+    }
+    void waitAll()
+    {
+        for (auto& process : processes_) {
+            process->waitForFinished(600000);
+            const QStringList lines = QString::fromUtf8(process->readAllStandardOutput()).split('\n');
+            for (const QString& line : lines) read(line);
+        }
+        processes_.clear();
+    }
+
+    QSet<QString> acknowledged;
+    int attempted = 0;
+    int refused = 0;
+    int warnings = 0;
+    qint64 longestWaitMs = 0;
+
+private:
+    void read(const QString& line)
+    {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.value(0) == QLatin1String("ACK") && parts.size() >= 3) {
+            ++attempted;
+            acknowledged.insert(parts[1]);
+            longestWaitMs = std::max(longestWaitMs, parts[2].toLongLong());
+        } else if (parts.value(0) == QLatin1String("FAIL") && parts.size() >= 3) {
+            ++attempted;
+            ++refused;
+            longestWaitMs = std::max(longestWaitMs, parts[2].toLongLong());
+        } else if (parts.value(0) == QLatin1String("WARN") && parts.value(1) != QLatin1String("-")) {
+            ++warnings;
+        }
+    }
+
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+// A workstation started after the drill: runs the periodic check until the
+// pair reports nothing and mirrors again (or the time is up).  Returns the
+// server it works on and the warning it still shows.
+QString settle(const QString& folder, double seconds, QString* warning)
+{
+    TFOracleBase base(folder);
+    base.ShowDbErrors = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        QCoreApplication::processEvents();
+        base.CheckServers();
+        if (base.MainAlive && base.MainWritable && base.MirrorToReserve && base.ServerWarning().isEmpty()) break;
+        QThread::msleep(250);
+    }
+    if (warning) *warning = base.ServerWarning().section('\n', 0, 0);
+    return base.ADatabase.database();
+}
+
+// Fills the tally from the stations' reports and the server the users work on.
+void count(DrillTally& tally, const Stations& stations, const QString& usersServer, const QString& otherServer,
+           const QString& prefix)
+{
+    tally.attempted += stations.attempted;
+    tally.acknowledged += stations.acknowledged.size();
+    tally.refused += stations.refused;
+    tally.longestWaitMs = std::max(tally.longestWaitMs, stations.longestWaitMs);
+    bool readable = false;
+    const QHash<QString, int> stored = DrillPair::storedTags(usersServer, &readable);
+    for (const QString& tag : stations.acknowledged)
+        if (!stored.contains(tag)) ++tally.lost;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (it.key().startsWith(prefix) && it.value() > 1) tally.duplicated += it.value() - 1;
+    if (!readable) tally.lost = int(stations.acknowledged.size());
+    if (!otherServer.isEmpty()) {
+        const QHash<QString, int> copy = DrillPair::storedTags(otherServer);
+        int missing = 0, doubled = 0;
+        for (const QString& tag : stations.acknowledged)
+            if (!copy.contains(tag)) ++missing;
+        for (auto it = copy.cbegin(); it != copy.cend(); ++it)
+            if (it.key().startsWith(prefix) && it.value() > 1) doubled += it.value() - 1;
+        if (missing || doubled)
+            tally.note += QStringLiteral(" other server lacks %1, doubles %2;").arg(missing).arg(doubled);
+    }
+    if (stations.warnings > 0) tally.note += QStringLiteral(" told %1 times;").arg(stations.warnings);
+}
+
+// Acknowledged outages the server lacks.
+int missingOn(const QString& connectId, const Stations& stations)
+{
+    const QHash<QString, int> stored = DrillPair::storedTags(connectId);
+    int missing = 0;
+    for (const QString& tag : stations.acknowledged)
+        if (!stored.contains(tag)) ++missing;
+    return missing;
+}
+
+// Waits until the main server's catch-up journal has stayed empty for a
+// second: every workstation mirrors again.
+bool waitUntilCaughtUp(const QString& mainServer, double seconds)
+{
+    QElapsedTimer clock, empty;
+    clock.start();
+    empty.start();
+    try {
+        DbSession session;
+        session.setLogon(mainServer, QStringLiteral("postgres"), {});
+        session.logOn();
+        while (clock.elapsed() < seconds * 1000) {
+            if (mirror_journal::pendingCount(session) > 0) empty.restart();
+            if (empty.elapsed() >= 1000) return true;
+            QThread::msleep(50);
+        }
+    } catch (const std::exception&) {
+    }
+    return false;
+}
+
+struct Clusters {
+    DrillCluster first;
+    DrillCluster second;
+    bool ok() const { return first.ok() && second.ok(); }
+};
+
+int databaseCounter = 0;
+QString newDatabaseName()
+{
+    return QStringLiteral("drill_%1_%2").arg(QCoreApplication::applicationPid()).arg(++databaseCounter);
+}
+
+// The reserve dies while workstations save and comes back.
+DrillTally reserveKilled(Clusters& c, const DrillSettings& s)
+{
+    DrillTally tally{QStringLiteral("reserve killed while saving, comes back")};
+    DrillPair pair(c.first, c.second, newDatabaseName());
+    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    const double seconds = s.shortRun ? 6 : 24;
+    Stations stations;
+    stations.start(s.stations, pair.folder(), QStringLiteral("rk"), seconds, 100000, 20);
+    pause(seconds * 0.25);
+    c.second.crash();
+    pause(seconds * 0.3);
+    c.second.start();
+    stations.waitAll();
+    QString warning;
+    const QString users = settle(pair.folder(), 30, &warning);
+    count(tally, stations, users, users == pair.firstId() ? pair.secondId() : pair.firstId(), QStringLiteral("rk"));
+    if (!warning.isEmpty()) tally.note += QStringLiteral(" still told: ") + warning;
+    return tally;
+}
+
+// As above, then the main server dies and the operator makes the reserve
+// main; the old main comes back with its row still saying main, and the
+// operator corrects it.
+DrillTally reserveThenMainKilled(Clusters& c, const DrillSettings& s)
+{
+    DrillTally tally{QStringLiteral("reserve killed and back, then main killed, switch to reserve")};
+    DrillPair pair(c.first, c.second, newDatabaseName());
+    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    const double seconds = s.shortRun ? 6 : 32;
+    Stations stations;
+    stations.start(s.stations, pair.folder(), QStringLiteral("rm"), seconds, 100000, 20);
+    pause(seconds * 0.15);
+    c.second.crash();
+    pause(seconds * 0.15);
+    c.second.start();
+    // The reserve catches up while the stations save; then the main dies.
+    if (!waitUntilCaughtUp(pair.firstId(), 15)) tally.note += QStringLiteral(" the reserve did not catch up in 15 s;");
+    c.first.crash();
+    pair.setRow(false, 0, 1);  // the operator's switch
+    stations.waitAll();
+    // The users work on the old reserve now; the old main is still down.
+    const int missingWhileDown = missingOn(pair.secondId(), stations);
+    if (missingWhileDown)
+        tally.note += QStringLiteral(" %1 missing while the old main was down;").arg(missingWhileDown);
+
+    c.first.start();
+    {
+        // A workstation started now must not work on the old main.
+        QTemporaryDir late;
+        pair.writeIni(late.path(), true, false);
+        TFOracleBase base(late.path());
+        if (base.MainWritable && base.ADatabase.database() == pair.firstId())
+            tally.note += QStringLiteral(" a late workstation worked on the old main;");
+        if (!base.TwoMains()) tally.note += QStringLiteral(" two mains not seen;");
+    }
+    pair.setRow(true, 1, 0);  // the operator corrects the old main's row
+    QString warning;
+    const QString users = settle(pair.folder(), 30, &warning);
+    if (users != pair.secondId()) tally.note += QStringLiteral(" users not on the new main;");
+    count(tally, stations, pair.secondId(), {}, QStringLiteral("rm"));
+    const QHash<QString, int> oldMain = DrillPair::storedTags(pair.firstId());
+    int missing = 0;
+    for (const QString& tag : stations.acknowledged)
+        if (!oldMain.contains(tag)) ++missing;
+    if (missing) tally.note += QStringLiteral(" old main lacks %1 after its return;").arg(missing);
+    if (!warning.isEmpty()) tally.note += QStringLiteral(" still told: ") + warning;
+    return tally;
+}
+
+// The main server dies, the operator switches to the reserve; the old main
+// comes back (both rows say main) while a workstation on each server adds at
+// the same moment; then the operator corrects the old main's row.
+DrillTally mainKilledAndBack(Clusters& c, const DrillSettings& s)
+{
+    DrillTally tally{QStringLiteral("main killed, switch, old main back, adds on both")};
+    DrillPair pair(c.first, c.second, newDatabaseName());
+    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    const double seconds = s.shortRun ? 6 : 24;
+    Stations stations;
+    stations.start(s.stations, pair.folder(), QStringLiteral("mk"), seconds, 100000, 20);
+    pause(seconds * 0.3);
+    c.first.crash();
+    pair.setRow(false, 0, 1);
+    pause(seconds * 0.3);
+    c.first.start();
+    // One workstation that names the old main first, one the new main.
+    QTemporaryDir oldFirst, newFirst;
+    pair.writeIni(oldFirst.path(), true, false);
+    pair.writeIni(newFirst.path(), true, true);
+    Stations both;
+    both.start(1, oldFirst.path(), QStringLiteral("mkA"), 2, 50, 0);
+    both.start(1, newFirst.path(), QStringLiteral("mkB"), 2, 50, 0);
+    both.waitAll();
+    stations.waitAll();
+    tally.attempted += both.attempted;
+    tally.acknowledged += both.acknowledged.size();
+    tally.refused += both.refused;
+    tally.longestWaitMs = std::max(tally.longestWaitMs, both.longestWaitMs);
+    const QHash<QString, int> onNew = DrillPair::storedTags(pair.secondId());
+    for (const QString& tag : both.acknowledged)
+        if (!onNew.contains(tag)) ++tally.lost;
+
+    pair.setRow(true, 1, 0);
+    QString warning;
+    settle(pair.folder(), 30, &warning);
+    count(tally, stations, pair.secondId(), {}, QStringLiteral("mk"));
+    const QHash<QString, int> oldMain = DrillPair::storedTags(pair.firstId());
+    int missing = 0;
+    for (const QString& tag : stations.acknowledged)
+        if (!oldMain.contains(tag)) ++missing;
+    if (missing) tally.note += QStringLiteral(" old main lacks %1 after its return;").arg(missing);
+    if (!warning.isEmpty()) tally.note += QStringLiteral(" still told: ") + warning;
+    return tally;
+}
+
+// One server frozen (SIGSTOP) for a while under saving workstations.
+DrillTally frozen(Clusters& c, const DrillSettings& s, bool mainServer)
+{
+    DrillTally tally{mainServer ? QStringLiteral("main frozen") : QStringLiteral("reserve frozen")};
+    DrillPair pair(c.first, c.second, newDatabaseName());
+    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    const double freeze = s.shortRun ? 3 : 20;
+    Stations stations;
+    stations.start(std::min(s.stations, 4), pair.folder(), QStringLiteral("fz"), freeze + 8, 100000, 50);
+    pause(3);
+    DrillCluster& target = mainServer ? c.first : c.second;
+    target.freeze();
+    pause(freeze);
+    target.thaw();
+    stations.waitAll();
+    QString warning;
+    const QString users = settle(pair.folder(), 30, &warning);
+    count(tally, stations, users, users == pair.firstId() ? pair.secondId() : pair.firstId(), QStringLiteral("fz"));
+    tally.note += QStringLiteral(" frozen %1 s;").arg(freeze);
+    return tally;
+}
+
+// Workstations that all add at once, with or without the reserve.
+DrillTally concurrentAdds(Clusters& c, const DrillSettings& s, bool mirrored)
+{
+    const int total = s.shortRun ? 30 : 1000;
+    DrillTally tally{QStringLiteral("%1 workstations adding %2 at once%3")
+                         .arg(s.stations)
+                         .arg(total)
+                         .arg(mirrored ? QStringLiteral(", mirrored") : QString())};
+    DrillPair pair(c.first, c.second, newDatabaseName(), mirrored);
+    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    Stations stations;
+    stations.start(s.stations, pair.folder(), QStringLiteral("ca"), 600, total / s.stations, 0);
+    stations.waitAll();
+    count(tally, stations, pair.firstId(), mirrored ? pair.secondId() : QString(), QStringLiteral("ca"));
+    return tally;
+}
+
+// kill -9 of one workstation while all of them save with mirroring on.
+DrillTally stationKilled(Clusters& c, const DrillSettings& s)
+{
+    DrillTally tally{QStringLiteral("kill -9 of a workstation during mirrored saves")};
+    DrillPair pair(c.first, c.second, newDatabaseName());
+    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    const double seconds = s.shortRun ? 5 : 15;
+    Stations stations;
+    stations.start(s.stations, pair.folder(), QStringLiteral("wk"), seconds, 100000, 0);
+    for (int round = 0; round < 3; ++round) {
+        pause(seconds * 0.2);
+        stations.killOne(static_cast<size_t>(round));
+    }
+    stations.waitAll();
+    QString warning;
+    const QString users = settle(pair.folder(), 30, &warning);
+    count(tally, stations, users, users == pair.firstId() ? pair.secondId() : pair.firstId(), QStringLiteral("wk"));
+    if (!warning.isEmpty()) tally.note += QStringLiteral(" still told: ") + warning;
+    return tally;
+}
+
+// Two workstations open the same outage within milliseconds: the busy mark
+// must let exactly one of them edit.
+DrillTally busyMarkRace(Clusters& c, const DrillSettings& s)
+{
+    const int races = s.shortRun ? 10 : 100;
+    DrillTally tally{QStringLiteral("two workstations open one outage at once")};
+    DrillPair pair(c.first, c.second, newDatabaseName());
+    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    {
+        DbSession setup;
+        setup.setLogon(pair.firstId(), QStringLiteral("postgres"), {});
+        setup.logOn();
+        DbStatement insert(&setup);
+        insert.setSql(
+            QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, REASON, DEL_PROP) VALUES (1, 1, 'race#', 0)"));
+        insert.execute();
+        setup.commit();
+    }
+    TFOracleBase one(pair.folder()), two(pair.folder());
+    one.ShowDbErrors = two.ShowDbErrors = false;
+    int notOne = 0;
+    for (int race = 0; race < races; ++race) {
+        std::atomic<int> ready{0};
+        std::atomic<int> opened{0};
+        std::atomic<qint64> longest{0};
+        auto station = [&](TFOracleBase* base, const QString& name) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            QElapsedTimer wait;
+            wait.start();
+            // What the program does before it shows an editable form: the
+            // mark must be free, then it is taken and must read as its own.
+            if (ReadBusyMark(1, base).isEmpty()) {
+                SetBusyMark(1, name, base);
+                if (ReadBusyMark(1, base) == name) ++opened;
+            }
+            qint64 ms = wait.elapsed();
+            qint64 seen = longest.load();
+            while (ms > seen && !longest.compare_exchange_weak(seen, ms)) {
+            }
+        };
+        std::thread a(station, &one, QStringLiteral("WS-A")), b(station, &two, QStringLiteral("WS-B"));
+        a.join();
+        b.join();
+        tally.attempted += 2;
+        tally.acknowledged += opened.load();
+        tally.longestWaitMs = std::max(tally.longestWaitMs, longest.load());
+        if (opened.load() != 1) ++notOne;
+        SetBusyMark(1, QString(), &one);
+    }
+    tally.note = QStringLiteral(" %1 of %2 races without exactly one editor;").arg(notOne).arg(races);
+    return tally;
+}
+
+}  // namespace
+
+std::vector<DrillTally> runDrills(const DrillSettings& settings)
+{
+    std::vector<DrillTally> tallies;
+    QElapsedTimer clock;
+    clock.start();
+    Clusters clusters;
+    if (!clusters.ok()) {
+        progress(
+            QStringLiteral("could not start two PostgreSQL clusters (scripts/pg_cluster.sh needs root and "
+                           "the postgresql package)"));
+        return tallies;
+    }
+    auto run = [&](DrillTally tally) {
+        progress(QStringLiteral("%1: %2 acknowledged, %3 lost (%4 s)")
+                     .arg(tally.name)
+                     .arg(tally.acknowledged)
+                     .arg(tally.lost)
+                     .arg(clock.restart() / 1000.0));
+        tallies.push_back(std::move(tally));
+    };
+    progress(QStringLiteral("two clusters started (%1 s)").arg(clock.restart() / 1000.0));
+    DrillSettings few = settings;
+    if (settings.shortRun) few.stations = std::min(settings.stations, 3);
+    run(reserveThenMainKilled(clusters, few));
+    run(busyMarkRace(clusters, few));
+    run(concurrentAdds(clusters, few, true));
+    if (settings.shortRun) return tallies;
+    run(reserveKilled(clusters, settings));
+    run(mainKilledAndBack(clusters, settings));
+    run(frozen(clusters, settings, false));
+    run(frozen(clusters, settings, true));
+    run(concurrentAdds(clusters, settings, false));
+    run(stationKilled(clusters, settings));
+    return tallies;
+}

@@ -1,0 +1,56 @@
+#include "db/forms/server_warning_panel.h"
+
+#include "db/oracle_base.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPalette>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+QLabel* makePanelLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("lServerWarning"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);  // server names come from sdku.ini
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColor(192, 0, 0));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setMargin(4);
+    return label;
+}
+
+}  // namespace
+
+void InstallServerWarning(TFOracleBase& base, QMainWindow& window)
+{
+    auto* bar = new QToolBar(&window);
+    bar->setObjectName(QStringLiteral("tbServerWarning"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setVisible(false);
+    QLabel* panel = makePanelLabel(bar);
+    bar->addWidget(panel);
+    window.addToolBar(Qt::TopToolBarArea, bar);
+
+    auto show = [&window, bar, panel](const QString& text) {
+        panel->setText(text);
+        bar->setVisible(!text.isEmpty());
+        // The status line exists only once there was something to say.
+        if (text.isEmpty() && !window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) return;
+        QStatusBar* status = window.statusBar();
+        status->setObjectName(QStringLiteral("sbServerWarning"));
+        status->showMessage(text.section(QLatin1Char('\n'), 0, 0));
+        status->setVisible(!text.isEmpty());
+    };
+    show(base.ServerWarning());
+    QObject::connect(&base, &TFOracleBase::ServerWarningChanged, bar, show);
+}

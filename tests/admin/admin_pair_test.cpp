@@ -1,0 +1,97 @@
+// srv DATABASE PARTNER: both state rows side by side and the two-mains
+// conflict; sync FROM TO: copying the rows a server lacks, by identifier.
+#include "admin/admin_process.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AdminPair : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        OUTAGE_SKIP_UNLESS_AVAILABLE(GetParam());
+        if (GetParam() == Backend::Postgres && !TestDatabase::postgresAvailable(true))
+            GTEST_SKIP() << "no reserve cluster (OUTAGE_PG_RESERVE)";
+        first = std::make_unique<TestDatabase>(GetParam());
+        second = std::make_unique<TestDatabase>(GetParam(), true);
+    }
+    QStringList both(const QString& command) const
+    {
+        QStringList args{command, first->connectId(), second->connectId()};
+        if (!first->user().isEmpty()) args << QStringLiteral("--user") << first->user();
+        return args;
+    }
+    static void setRow(TestDatabase& db, int main, int second)
+    {
+        db.exec(QStringLiteral("DELETE FROM SRV"));
+        db.exec(QStringLiteral("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (%1, %2, 0)").arg(main).arg(second));
+    }
+    static void addOutage(TestDatabase& db, int id, const QString& reason)
+    {
+        db.exec(QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, REASON, DATE_TIME_OFF, DEL_PROP, HWO_EDIT) "
+                               "VALUES (%1, 1, '%2', TO_DATE('05.03.2026 10:30','DD-MM-YYYY hh24:mi'), 0, 'WS-%1')")
+                    .arg(id)
+                    .arg(reason));
+    }
+
+    std::unique_ptr<TestDatabase> first, second;
+};
+
+TEST_P(AdminPair, SrvShowsBothRowsAndTheConflictOfTwoMains)
+{
+    setRow(*first, 0, 1);
+    setRow(*second, 1, 0);
+    AdminResult result = runAdmin(both(QStringLiteral("srv")));
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QStringList lines = result.out.split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith("MAIN")) << result.out.toStdString();
+    EXPECT_TRUE(lines[1].contains("0 main") && lines[1].contains("1 reserve")) << result.out.toStdString();
+    EXPECT_FALSE(result.out.contains("CONFLICT"));
+
+    setRow(*second, 0, 1);
+    result = runAdmin(both(QStringLiteral("srv")));
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(result.out.contains("CONFLICT: both rows say main")) << result.out.toStdString();
+}
+
+TEST_P(AdminPair, SyncCopiesMissingRowsAndOverwritesOnlyWhenAsked)
+{
+    addOutage(*first, 1, "общий");
+    addOutage(*first, 2, "только на первом");
+    addOutage(*first, 3, "изменён на первом");
+    addOutage(*second, 3, "старый");
+    addOutage(*second, 4, "только на втором");
+    const QString reasons = QStringLiteral("SELECT COUNT(*) FROM KESTRUNS WHERE REASON = '%1'");
+
+    AdminResult result = runAdmin(both(QStringLiteral("sync")) << QStringLiteral("--dry-run"));
+    EXPECT_EQ(result.exitCode, 3) << result.err.toStdString();
+    EXPECT_EQ(second->queryInteger(QStringLiteral("SELECT COUNT(*) FROM KESTRUNS")), 2);
+
+    result = runAdmin(both(QStringLiteral("sync")));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("KESTRUNS: 3 rows on FROM, 2 on TO; 2 copied; 1 differ: 3; 1 only on TO (kept)"))
+        << result.out.toStdString();
+    EXPECT_EQ(second->queryInteger(QStringLiteral("SELECT COUNT(*) FROM KESTRUNS")), 4);
+    EXPECT_EQ(second->queryInteger(reasons.arg("только на первом")), 1);
+    EXPECT_EQ(second->queryInteger(reasons.arg("старый")), 1);
+    // Copied rows keep their dates; a busy mark is not copied.
+    EXPECT_EQ(second->queryInteger(QStringLiteral("SELECT COUNT(*) FROM KESTRUNS WHERE ID_KESTRUNS = 2 AND "
+                                                  "DATE_TIME_OFF = TO_DATE('05.03.2026 10:30','DD-MM-YYYY hh24:mi') "
+                                                  "AND HWO_EDIT IS NULL")),
+              1);
+
+    result = runAdmin(both(QStringLiteral("sync")) << QStringLiteral("--update"));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(second->queryInteger(reasons.arg("изменён на первом")), 1);
+    EXPECT_EQ(second->queryInteger(reasons.arg("только на втором")), 1);
+    result = runAdmin(both(QStringLiteral("sync")) << QStringLiteral("--dry-run"));
+    EXPECT_EQ(result.exitCode, 3);  // the row only on TO is kept, so they still differ
+    EXPECT_TRUE(result.out.contains("KESTRUNS: 3 rows on FROM, 4 on TO; 0 missing on TO; 1 only on TO (kept)"))
+        << result.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AdminPair, ::testing::ValuesIn(allBackends()), backendParamName);
+
+}  // namespace
