@@ -39,6 +39,6 @@ int main(int argc, char** argv)
     if (tallies.empty()) return 77;  // no clusters here: the test suite counts the drills as skipped
     printTable(tallies);
     for (const DrillTally& t : tallies)
-        if (t.lost > 0) return 1;
+        if (t.lost > 0 || t.duplicated > 0 || t.faults > 0) return 1;
     return 0;
 }

@@ -453,12 +453,9 @@ DrillTally busyMarkRace(Clusters& c, const DrillSettings& s)
             }
             QElapsedTimer wait;
             wait.start();
-            // What the program does before it shows an editable form: the
-            // mark must be free, then it is taken and must read as its own.
-            if (ReadBusyMark(1, base).isEmpty()) {
-                SetBusyMark(1, name, base);
-                if (ReadBusyMark(1, base) == name) ++opened;
-            }
+            // What the program does before it shows an editable form: one
+            // conditional take whose changed-row count decides.
+            if (TakeBusyMark(1, name, base).result == MarkTake::Taken) ++opened;
             qint64 ms = wait.elapsed();
             qint64 seen = longest.load();
             while (ms > seen && !longest.compare_exchange_weak(seen, ms)) {
@@ -473,6 +470,7 @@ DrillTally busyMarkRace(Clusters& c, const DrillSettings& s)
         if (opened.load() != 1) ++notOne;
         SetBusyMark(1, QString(), &one);
     }
+    tally.faults = notOne;
     tally.note = QStringLiteral(" %1 of %2 races without exactly one editor;").arg(notOne).arg(races);
     return tally;
 }

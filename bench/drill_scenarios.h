@@ -15,6 +15,7 @@ struct DrillTally {
     int duplicated = 0;  // stored more than once there
     int refused = 0;     // the workstation was told it was not saved
     qint64 longestWaitMs = 0;
+    int faults = 0;  // broken promises that are not losses, such as a race with two editors
     QString note;
 };
 
