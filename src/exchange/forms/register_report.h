@@ -11,7 +11,8 @@ class TFOracleBase;
 
 struct RegisterReportRequest {
     SelectionInputs inputs;
-    QString xlsPath;  // empty: no workbook
+    QString xlsPath;   // empty: no workbook
+    QString xlsxPath;  // empty: no Excel 2007+ workbook
     QString pdfPath;  // empty: no PDF
 };
 

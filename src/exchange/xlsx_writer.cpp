@@ -1,0 +1,70 @@
+#include "exchange/xlsx_writer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <xlsxwriter.h>
+
+namespace {
+
+QString writeFailure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Не удалось записать файл %1: %2").arg(path, reason);
+}
+
+}  // namespace
+
+QString XlsxFilterText() { return QStringLiteral("Excel 2007+ (*.xlsx)"); }
+
+bool IsXlsxFileName(const QString& path) { return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive); }
+
+bool WriteXlsxWorkbook(const QString& path, const XlsSheet& sheet, QString* error)
+{
+    if (sheet.rows.size() > kXlsxMaxRows) {
+        if (error)
+            *error = QStringLiteral("Лист Excel 2007+ вмещает не более %1 строк, а в таблице их %2.")
+                         .arg(kXlsxMaxRows)
+                         .arg(sheet.rows.size());
+        return false;
+    }
+    // Written under a name of its own beside the target, then renamed, so a
+    // failure never leaves a half-written workbook under the chosen name.
+    const QString partial = path + QStringLiteral(".part");
+    const QByteArray partialName = QFile::encodeName(partial);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;  // rows go to disk as they are written
+    lxw_workbook* book = workbook_new_opt(partialName.constData(), &options);
+    if (book == nullptr) {
+        if (error) *error = writeFailure(path, QStringLiteral("не удалось создать книгу"));
+        return false;
+    }
+    lxw_worksheet* worksheet = workbook_add_worksheet(book, sheet.name.toUtf8().constData());
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    if (!sheet.pageFooter.isEmpty()) worksheet_set_footer(worksheet, sheet.pageFooter.toUtf8().constData());
+    for (qsizetype c = 0; c < sheet.columnWidths.size(); ++c)
+        worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), sheet.columnWidths[c], nullptr);
+
+    lxw_error failure = LXW_NO_ERROR;
+    for (qsizetype r = 0; r < sheet.rows.size() && failure == LXW_NO_ERROR; ++r) {
+        const QVector<XlsCell>& row = sheet.rows[r];
+        for (qsizetype c = 0; c < row.size() && failure == LXW_NO_ERROR; ++c) {
+            if (row[c].text.isEmpty()) continue;
+            failure = worksheet_write_string(worksheet, lxw_row_t(r), lxw_col_t(c), row[c].text.toUtf8().constData(),
+                                             row[c].bold ? bold : nullptr);
+        }
+    }
+    const lxw_error closed = workbook_close(book);  // frees the book in every case
+    if (failure == LXW_NO_ERROR) failure = closed;
+    if (failure != LXW_NO_ERROR) {
+        QFile::remove(partial);
+        if (error) *error = writeFailure(path, QString::fromUtf8(lxw_strerror(failure)));
+        return false;
+    }
+    if (QFileInfo::exists(path)) QFile::remove(path);
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        if (error) *error = writeFailure(path, QStringLiteral("не удалось переименовать файл"));
+        return false;
+    }
+    return true;
+}
