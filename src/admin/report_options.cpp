@@ -2,6 +2,7 @@
 
 #include "admin/admin_command.h"
 #include "admin/admin_database.h"
+#include "app/startup_values.h"
 #include "db/oracle_base.h"
 #include "editing/interval_rules.h"
 #include "platform/sql/schema_setup.h"

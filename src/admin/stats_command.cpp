@@ -6,7 +6,6 @@
 #include "admin/report_options.h"
 #include "db/oracle_base.h"
 #include "exchange/xlsx_writer.h"
-#include "platform/format_settings.h"
 #include "platform/sql/db_error.h"
 #include "register/outage_kinds.h"
 #include "statistics/forms/statistics_print.h"
@@ -90,11 +89,12 @@ int runStats(const AdminArguments& args)
         return 0;
     }
     for (QString& path : files) path = QFileInfo(path).absoluteFilePath();
-    printResultLine(QStringLiteral("stats: %1 outages, undersupply %2, %3 with switch-on before switch-off, written to %4")
-                        .arg(result.total.outages)
-                        .arg(formatGeneralFloat(result.total.undersupply, 8))
-                        .arg(result.reversed.size())
-                        .arg(files.join(QStringLiteral(" and "))));
+    printResultLine(
+        QStringLiteral("stats: %1 outages, undersupply %2, %3 with switch-on before switch-off, written to %4")
+            .arg(result.total.outages)
+            .arg(StatisticsNumber(result.total.undersupply, 3))
+            .arg(result.reversed.size())
+            .arg(files.join(QStringLiteral(" and "))));
     return 0;
 }
 

@@ -340,8 +340,9 @@ QByteArray BuildXlsWorkbook(const XlsSheet& sheet, QString* error)
     const SheetCells cells = collectCells(sheet);
     if (sheet.rows.size() > kXlsMaxRows) {
         if (error)
-            *error = QStringLiteral("Лист Excel 97-2003 (*.xls) вмещает не более %1 строк, а в таблице их %2. "
-                                    "Сохраните таблицу в формате «%3».")
+            *error = QStringLiteral(
+                         "Лист Excel 97-2003 (*.xls) вмещает не более %1 строк, а в таблице их %2. "
+                         "Сохраните таблицу в формате «%3».")
                          .arg(kXlsMaxRows)
                          .arg(sheet.rows.size())
                          .arg(XlsxFilterText());

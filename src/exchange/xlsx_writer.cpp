@@ -1,10 +1,61 @@
 #include "exchange/xlsx_writer.h"
 
+#include <xlsxwriter.h>
 #include <QFile>
 #include <QFileInfo>
-#include <xlsxwriter.h>
+#include <clocale>
+#include <string>
+#ifndef _WIN32
+#include <locale.h>
+#endif
 
 namespace {
+
+// libxlsxwriter prints the numbers of the workbook's XML (column widths, row
+// heights, margins) with printf, which follows LC_NUMERIC: under a Russian
+// locale it writes "8,43" and spreadsheet programs reject the file.  The C
+// numeric rules are put in force for this thread while the library works.
+#ifdef _WIN32
+class CNumericLocale {
+public:
+    CNumericLocale() : mode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE))
+    {
+        if (const char* current = std::setlocale(LC_NUMERIC, nullptr)) previous_ = current;
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~CNumericLocale()
+    {
+        std::setlocale(LC_NUMERIC, previous_.c_str());
+        _configthreadlocale(mode_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    int mode_;
+    std::string previous_ = "C";
+};
+#else
+class CNumericLocale {
+public:
+    CNumericLocale() : c_(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
+    {
+        if (c_ != locale_t(0)) previous_ = uselocale(c_);
+    }
+    ~CNumericLocale()
+    {
+        if (c_ == locale_t(0)) return;
+        uselocale(previous_);
+        freelocale(c_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t c_;
+    locale_t previous_ = LC_GLOBAL_LOCALE;
+};
+#endif
 
 QString writeFailure(const QString& path, const QString& reason)
 {
@@ -28,6 +79,7 @@ bool WriteXlsxWorkbook(const QString& path, const XlsSheet& sheet, QString* erro
     }
     // Written under a name of its own beside the target, then renamed, so a
     // failure never leaves a half-written workbook under the chosen name.
+    const CNumericLocale numbers;
     const QString partial = path + QStringLiteral(".part");
     const QByteArray partialName = QFile::encodeName(partial);
     lxw_workbook_options options = {};

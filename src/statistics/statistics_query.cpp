@@ -55,11 +55,16 @@ bool byIdentifier(StatisticsBreakdown breakdown)
 QString keyExpression(StatisticsBreakdown breakdown, DbServerKind server)
 {
     switch (breakdown) {
-        case StatisticsBreakdown::Group: return QStringLiteral("COALESCE(ID_GRRES, 0)");
-        case StatisticsBreakdown::Res: return QStringLiteral("COALESCE(ID_RES, 0)");
-        case StatisticsBreakdown::Month: return monthExpression(server);
-        case StatisticsBreakdown::Cause: return QStringLiteral("UPPER(REASON)");
-        case StatisticsBreakdown::Feeder: return QStringLiteral("UPPER(FIDER)");
+        case StatisticsBreakdown::Group:
+            return QStringLiteral("COALESCE(ID_GRRES, 0)");
+        case StatisticsBreakdown::Res:
+            return QStringLiteral("COALESCE(ID_RES, 0)");
+        case StatisticsBreakdown::Month:
+            return monthExpression(server);
+        case StatisticsBreakdown::Cause:
+            return QStringLiteral("UPPER(REASON)");
+        case StatisticsBreakdown::Feeder:
+            return QStringLiteral("UPPER(FIDER)");
     }
     return {};
 }
@@ -71,17 +76,22 @@ QString shownExpression(StatisticsBreakdown breakdown)
             return QStringLiteral("(SELECT NAME_GRRES FROM KESTRUN_GRRES WHERE ID_GRRES = S.KEY_ID)");
         case StatisticsBreakdown::Res:
             return QStringLiteral("(SELECT NAME_RES FROM KESTRUN_RES WHERE ID_RES = S.KEY_ID)");
-        default: return QStringLiteral("S.KEY_SHOWN");
+        default:
+            return QStringLiteral("S.KEY_SHOWN");
     }
 }
 
 QString innerShownColumn(StatisticsBreakdown breakdown, DbServerKind server)
 {
     switch (breakdown) {
-        case StatisticsBreakdown::Month: return monthExpression(server);
-        case StatisticsBreakdown::Cause: return QStringLiteral("MIN(REASON)");
-        case StatisticsBreakdown::Feeder: return QStringLiteral("MIN(FIDER)");
-        default: return QStringLiteral("NULL");
+        case StatisticsBreakdown::Month:
+            return monthExpression(server);
+        case StatisticsBreakdown::Cause:
+            return QStringLiteral("MIN(REASON)");
+        case StatisticsBreakdown::Feeder:
+            return QStringLiteral("MIN(FIDER)");
+        default:
+            return QStringLiteral("NULL");
     }
 }
 
@@ -138,7 +148,8 @@ QStringList ReversedOutagesStatementLines(const StatisticsRequest& request)
         QStringLiteral("(SELECT NAME_RES FROM KESTRUN_RES WHERE ID_RES = KESTRUNS.ID_RES) NAMERES, NAME_PODST, FIDER"),
     };
     lines << commonConditions(request);
-    lines << QStringLiteral("AND DATE_TIME_ON < DATE_TIME_OFF") << QStringLiteral("ORDER BY DATE_TIME_OFF, ID_KESTRUNS");
+    lines << QStringLiteral("AND DATE_TIME_ON < DATE_TIME_OFF")
+          << QStringLiteral("ORDER BY DATE_TIME_OFF, ID_KESTRUNS");
     return lines;
 }
 

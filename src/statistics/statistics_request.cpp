@@ -3,11 +3,16 @@
 QString BreakdownCaption(StatisticsBreakdown breakdown)
 {
     switch (breakdown) {
-        case StatisticsBreakdown::Group: return QStringLiteral("ЭС (группа РЭС)");
-        case StatisticsBreakdown::Res: return QStringLiteral("РЭС");
-        case StatisticsBreakdown::Month: return QStringLiteral("Месяц");
-        case StatisticsBreakdown::Cause: return QStringLiteral("Причина");
-        case StatisticsBreakdown::Feeder: return QStringLiteral("Фидер");
+        case StatisticsBreakdown::Group:
+            return QStringLiteral("ЭС (группа РЭС)");
+        case StatisticsBreakdown::Res:
+            return QStringLiteral("РЭС");
+        case StatisticsBreakdown::Month:
+            return QStringLiteral("Месяц");
+        case StatisticsBreakdown::Cause:
+            return QStringLiteral("Причина");
+        case StatisticsBreakdown::Feeder:
+            return QStringLiteral("Фидер");
     }
     return {};
 }
@@ -15,11 +20,16 @@ QString BreakdownCaption(StatisticsBreakdown breakdown)
 QString BreakdownWord(StatisticsBreakdown breakdown)
 {
     switch (breakdown) {
-        case StatisticsBreakdown::Group: return QStringLiteral("group");
-        case StatisticsBreakdown::Res: return QStringLiteral("res");
-        case StatisticsBreakdown::Month: return QStringLiteral("month");
-        case StatisticsBreakdown::Cause: return QStringLiteral("cause");
-        case StatisticsBreakdown::Feeder: return QStringLiteral("feeder");
+        case StatisticsBreakdown::Group:
+            return QStringLiteral("group");
+        case StatisticsBreakdown::Res:
+            return QStringLiteral("res");
+        case StatisticsBreakdown::Month:
+            return QStringLiteral("month");
+        case StatisticsBreakdown::Cause:
+            return QStringLiteral("cause");
+        case StatisticsBreakdown::Feeder:
+            return QStringLiteral("feeder");
     }
     return {};
 }

@@ -27,7 +27,7 @@ struct ReversedOutage {
     DayDate off = 0;
     DayDate on = 0;
     QString resName;
-    QString place;  // substation or line, display form
+    QString place;   // substation or line, display form
     QString feeder;  // display form
 };
 

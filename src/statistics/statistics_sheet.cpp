@@ -27,11 +27,16 @@ QString csvField(const QString& text)
 QString byText(StatisticsBreakdown breakdown)
 {
     switch (breakdown) {
-        case StatisticsBreakdown::Group: return QStringLiteral("по ЭС (группам РЭС)");
-        case StatisticsBreakdown::Res: return QStringLiteral("по РЭС");
-        case StatisticsBreakdown::Month: return QStringLiteral("по месяцам");
-        case StatisticsBreakdown::Cause: return QStringLiteral("по причинам");
-        case StatisticsBreakdown::Feeder: return QStringLiteral("по фидерам");
+        case StatisticsBreakdown::Group:
+            return QStringLiteral("по ЭС (группам РЭС)");
+        case StatisticsBreakdown::Res:
+            return QStringLiteral("по РЭС");
+        case StatisticsBreakdown::Month:
+            return QStringLiteral("по месяцам");
+        case StatisticsBreakdown::Cause:
+            return QStringLiteral("по причинам");
+        case StatisticsBreakdown::Feeder:
+            return QStringLiteral("по фидерам");
     }
     return {};
 }
@@ -40,9 +45,20 @@ QString byText(StatisticsBreakdown breakdown)
 
 QString StatisticsNumber(double value, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale;
-    return formatGeneralFloat(rounded == 0 ? 0.0 : rounded, 15);
+    // Whole numbers of the last shown decimal, so that the text depends on
+    // nothing but the value (no process locale, no printf).
+    qint64 unit = 1;
+    for (int i = 0; i < decimals; ++i) unit *= 10;
+    const double scaled = std::round(value * double(unit));
+    if (!std::isfinite(scaled) || std::fabs(scaled) > 9e15) return formatGeneralFloat(value, 15);
+    const qint64 whole = qint64(scaled);
+    if (whole == 0) return QStringLiteral("0");
+    const qint64 magnitude = whole < 0 ? -whole : whole;
+    QString text = (whole < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / unit);
+    QString fraction = QString::number(magnitude % unit).rightJustified(decimals, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+    if (!fraction.isEmpty()) text += decimalSeparator() + fraction;
+    return text;
 }
 
 QString StatisticsPageText(int species)
@@ -52,8 +68,8 @@ QString StatisticsPageText(int species)
 
 QString StatisticsTitle(const StatisticsRequest& request, bool repeated)
 {
-    const QString what = repeated ? QStringLiteral("повторные отключения фидеров (3 и более раз)")
-                                  : byText(request.breakdown);
+    const QString what =
+        repeated ? QStringLiteral("повторные отключения фидеров (3 и более раз)") : byText(request.breakdown);
     return QStringLiteral("Статистика отключений: ") + StatisticsPageText(request.species) + QStringLiteral(", ") +
            what + QStringLiteral("  (") + IntervalStripText(request.intervalStart, request.intervalEnd) +
            QStringLiteral(")");
@@ -103,7 +119,7 @@ QString StatisticsSummary(const StatisticsResult& result)
 {
     QString text = QStringLiteral("Количество отключений ") + QString::number(result.total.outages) +
                    QStringLiteral(", не включено ") + QString::number(result.total.stillOff) +
-                   QStringLiteral(", суммарный недоотпуск ") + formatGeneralFloat(result.total.undersupply, 8) +
+                   QStringLiteral(", суммарный недоотпуск ") + StatisticsNumber(result.total.undersupply, 3) +
                    QStringLiteral(" мВт*час");
     if (!result.reversed.isEmpty())
         text += QStringLiteral("; не учтено записей с включением раньше отключения: ") +
@@ -115,8 +131,8 @@ QString ReversedHeading() { return QStringLiteral("Ошибки: включен�
 
 QStringList ReversedCaptions()
 {
-    return {QStringLiteral("Номер записи"), QStringLiteral("Страница"),  QStringLiteral("Отключение"),
-            QStringLiteral("Включение"),    QStringLiteral("РЭС"),       QStringLiteral("Объект"),
+    return {QStringLiteral("Номер записи"), QStringLiteral("Страница"), QStringLiteral("Отключение"),
+            QStringLiteral("Включение"),    QStringLiteral("РЭС"),      QStringLiteral("Объект"),
             QStringLiteral("Фидер")};
 }
 

@@ -24,11 +24,11 @@ TEST_P(AdminStatsTest, WritesTheSameTableAsCsvXlsXlsxAndPdf)
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("s.csv")), xls = dir.filePath(QStringLiteral("s.xls")),
                   xlsx = dir.filePath(QStringLiteral("s.xlsx")), pdf = dir.filePath(QStringLiteral("s.pdf"));
-    const AdminResult result = runAdmin(QStringList{QStringLiteral("stats")} + databaseArgs(*db) +
-                                        QStringList{QStringLiteral("--year"), QStringLiteral("2025"),
-                                                    QStringLiteral("--by"), QStringLiteral("group"),
-                                                    QStringLiteral("--csv"), csv, QStringLiteral("--xls"), xls,
-                                                    QStringLiteral("--xlsx"), xlsx, QStringLiteral("--pdf"), pdf});
+    const AdminResult result =
+        runAdmin(QStringList{QStringLiteral("stats")} + databaseArgs(*db) +
+                 QStringList{QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--by"),
+                             QStringLiteral("group"), QStringLiteral("--csv"), csv, QStringLiteral("--xls"), xls,
+                             QStringLiteral("--xlsx"), xlsx, QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.startsWith(QStringLiteral("stats: 7 outages, undersupply 7,5, 1 with switch-on")))
         << result.out.toStdString();
@@ -47,16 +47,17 @@ TEST_P(AdminStatsTest, WritesTheSameTableAsCsvXlsXlsxAndPdf)
 
 TEST_P(AdminStatsTest, CsvGoesToStdoutAndBadOptionsAreRefused)
 {
-    const AdminResult csv = runAdmin(QStringList{QStringLiteral("stats")} + databaseArgs(*db) +
-                                     QStringList{QStringLiteral("--from"), QStringLiteral("01.01.2025"),
-                                                 QStringLiteral("--to"), QStringLiteral("31.12.2025"),
-                                                 QStringLiteral("--page"), QStringLiteral("0"),
-                                                 QStringLiteral("--repeated")});
+    const AdminResult csv =
+        runAdmin(QStringList{QStringLiteral("stats")} + databaseArgs(*db) +
+                 QStringList{QStringLiteral("--from"), QStringLiteral("01.01.2025"), QStringLiteral("--to"),
+                             QStringLiteral("31.12.2025"), QStringLiteral("--page"), QStringLiteral("0"),
+                             QStringLiteral("--repeated")});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     EXPECT_TRUE(csv.out.contains(QStringLiteral("Статистика отключений: Аварийные отключения по РЭС 6, 10 кв")));
     // Ф-5 was switched off twice on page 0 (ids 1 and 9; 5 is on page 1): not repeated.
-    EXPECT_TRUE(csv.out.contains(QStringLiteral("Средняя длительность, ч;Недоотп. МВт*ч;Доля отключений, %;Доля "
-                                                "недоотпуска, %\r\nИтого;0;")))
+    EXPECT_TRUE(
+        csv.out.contains(QStringLiteral("Средняя длительность, ч;Недоотп. МВт*ч;Доля отключений, %;Доля "
+                                        "недоотпуска, %\r\nИтого;0;")))
         << csv.out.toStdString();
     const AdminResult bad = runAdmin(QStringList{QStringLiteral("stats")} + databaseArgs(*db) +
                                      QStringList{QStringLiteral("--by"), QStringLiteral("weather")});

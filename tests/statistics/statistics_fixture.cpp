@@ -96,8 +96,8 @@ void insertStatsFixture(TestDatabase& db)
         "FIDER, REASON, POWER_NOT_GIVE, DEL_PROP) VALUES (:ID, :GR, :RES, :SP, :OFF, :ON_, :PODST, :FIDER, :REASON, "
         ":POWER, :DEL)"));
     const std::pair<const char*, DbType> variables[] = {
-        {"ID", DbType::Integer}, {"GR", DbType::Integer},    {"RES", DbType::Integer},  {"SP", DbType::Integer},
-        {"OFF", DbType::Date},   {"ON_", DbType::Date},      {"PODST", DbType::Text},   {"FIDER", DbType::Text},
+        {"ID", DbType::Integer},  {"GR", DbType::Integer},  {"RES", DbType::Integer}, {"SP", DbType::Integer},
+        {"OFF", DbType::Date},    {"ON_", DbType::Date},    {"PODST", DbType::Text},  {"FIDER", DbType::Text},
         {"REASON", DbType::Text}, {"POWER", DbType::Float}, {"DEL", DbType::Integer},
     };
     for (const auto& [name, type] : variables) statement.declareVariable(QString::fromLatin1(name), type);
@@ -112,7 +112,8 @@ void insertStatsFixture(TestDatabase& db)
         statement.setText(QStringLiteral("FIDER"), QString::fromUtf8(row.feeder));
         row.reason ? statement.setText(QStringLiteral("REASON"), QString::fromUtf8(row.reason))
                    : statement.setNull(QStringLiteral("REASON"));
-        row.power ? statement.setFloat(QStringLiteral("POWER"), *row.power) : statement.setNull(QStringLiteral("POWER"));
+        row.power ? statement.setFloat(QStringLiteral("POWER"), *row.power)
+                  : statement.setNull(QStringLiteral("POWER"));
         statement.setInteger(QStringLiteral("DEL"), row.delProp);
         statement.execute();
     }
@@ -140,8 +141,10 @@ QString keyOf(const StatsOutage& o, StatisticsBreakdown breakdown)
 {
     const QString unnamed = QStringLiteral("(не указано)");
     switch (breakdown) {
-        case StatisticsBreakdown::Group: return o.group ? kGroups.value(*o.group) : unnamed;
-        case StatisticsBreakdown::Res: return o.res ? kRes.value(*o.res) : unnamed;
+        case StatisticsBreakdown::Group:
+            return o.group ? kGroups.value(*o.group) : unnamed;
+        case StatisticsBreakdown::Res:
+            return o.res ? kRes.value(*o.res) : unnamed;
         case StatisticsBreakdown::Month: {
             int y, m, d;
             day_date::toParts(o.off - 0.25, y, m, d);

@@ -1,11 +1,11 @@
 // The statistics window driven offscreen through the dialog service: the
 // interval chosen with the interval dialog, the breakdown, the table, the
 // charts, the export to .xlsx/.xls and PDF.
+#include "statistics/forms/statistics_form.h"
 #include "app/session_state.h"
 #include "editing/forms/interval_dlg.h"
 #include "openpyxl_reader.h"
 #include "platform/ui/string_grid.h"
-#include "statistics/forms/statistics_form.h"
 #include "statistics_fixture.h"
 #include "support/scripted_dialogs.h"
 
@@ -15,6 +15,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -54,7 +55,7 @@ int chooseFixtureYear(QDialog& dialog)
 
 TEST_P(StatisticsFormTest, UserChoosesIntervalAndBreakdownAndExports)
 {
-    SessionState& state = session();
+    SessionState& state = ::session();
     const DayDate registerStart = day_date::fromParts(2026, 1, 1), registerEnd = day_date::fromParts(2026, 12, 31);
     state.IntervalStart = registerStart;
     state.IntervalEnd = registerEnd;
@@ -64,7 +65,7 @@ TEST_P(StatisticsFormTest, UserChoosesIntervalAndBreakdownAndExports)
 
     TStatisticsForm form(this->session, registerStart, registerEnd, QStringLiteral("С начала 2026 года"));
     ScriptedDialogs dialogs;
-    dialogs->expectModal(QStringLiteral("StatisticsForm"), [&](QDialog&) {
+    dialogs->expectModal(QStringLiteral("StatisticsForm"), [&](QDialog&) -> int {
         dialogs->expectModal(QStringLiteral("IntervalDlg"), chooseFixtureYear);
         form.IntervalButton->click();
         EXPECT_EQ(form.IntervalButton->text(), QStringLiteral("За 01.01.25 06:00 - 31.12.25 05:59"));
@@ -83,9 +84,8 @@ TEST_P(StatisticsFormTest, UserChoosesIntervalAndBreakdownAndExports)
         EXPECT_EQ(form.TableGrid->cell(5, 13), QStringLiteral("7,5"));
         EXPECT_EQ(form.ErrorGrid->cell(0, 1), QStringLiteral("6"));
         EXPECT_TRUE(form.SummaryLabel->text().contains(QStringLiteral("включением раньше отключения: 1")));
-        ASSERT_NE(form.UndersupplyChartView->chart(), nullptr);
         EXPECT_EQ(form.UndersupplyChartView->chart()->series().size(), 1);
-        ASSERT_NE(form.ShareChartView->chart(), nullptr);
+        EXPECT_EQ(form.ShareChartView->chart()->series().size(), 1);
 
         dialogs->expectSaveFile(xlsx);
         form.ExportButton->click();

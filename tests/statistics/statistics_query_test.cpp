@@ -21,7 +21,8 @@ protected:
 
 QString comparable(const QString& key, StatisticsBreakdown breakdown)
 {
-    return breakdown == StatisticsBreakdown::Cause || breakdown == StatisticsBreakdown::Feeder ? key.toUpper() : key;
+    const bool byText = breakdown == StatisticsBreakdown::Cause || breakdown == StatisticsBreakdown::Feeder;
+    return byText && key != UnnamedKeyText() ? key.toUpper() : key;
 }
 
 void expectMatches(const StatisticsResult& result, const StatisticsRequest& request)
@@ -85,6 +86,7 @@ TEST_P(StatisticsQueryTest, HandCheckedTotalsOfTheYear)
     EXPECT_NEAR(result.outageShare(result.rows[0]), 200.0 / 7, 1e-9);
     EXPECT_NEAR(result.undersupplyShare(result.rows[0]), 3.5 / 7.5 * 100, 1e-9);
     EXPECT_TRUE(StatisticsSummary(result).contains(QStringLiteral("Количество отключений 7, не включено 2")));
+    EXPECT_TRUE(StatisticsSummary(result).contains(QStringLiteral("суммарный недоотпуск 7,5 мВт*час")));
 }
 
 TEST_P(StatisticsQueryTest, MonthsFollowTheDispatchDayAndCoverTheWholeInterval)
@@ -122,9 +124,9 @@ TEST_P(StatisticsQueryTest, EmptyIntervalGivesAZeroTotal)
     EXPECT_EQ(result.total.outages, 0);
     const QVector<QStringList> texts = StatisticsRowTexts(result);
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0], (QStringList{QStringLiteral("Итого"), QStringLiteral("0"), QStringLiteral("0"),
-                                     QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                                     QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(texts[0],
+              (QStringList{QStringLiteral("Итого"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                           QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
 }
 
 TEST(StatisticsStatementTest, UserValuesTravelAsBindVariables)

@@ -14,8 +14,8 @@ namespace {
 
 QVector<QStringList> registerRows(int count)
 {
-    QVector<QStringList> rows = {{QString(), QStringLiteral("Дата откл."), QStringLiteral("РЭС"),
-                                  QStringLiteral("Недоотп. МВт*ч")}};
+    QVector<QStringList> rows = {
+        {QString(), QStringLiteral("Дата откл."), QStringLiteral("РЭС"), QStringLiteral("Недоотп. МВт*ч")}};
     for (int i = 0; i < count; ++i)
         rows.push_back({QStringLiteral("#"), QStringLiteral("01.02.25"), QStringLiteral("Лесной %1").arg(i),
                         QStringLiteral("1,5")});
@@ -57,10 +57,22 @@ TEST(XlsxExportTest, AFailedWriteLeavesNoFileAndSaysWhy)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("нет/папки/отчёт.xlsx"));
     QString error;
-    EXPECT_FALSE(WriteXlsxWorkbook(path, BuildRegisterSheet(registerRows(3), QStringLiteral("T"), QStringLiteral("S")),
-                                   &error));
+    EXPECT_FALSE(
+        WriteXlsxWorkbook(path, BuildRegisterSheet(registerRows(3), QStringLiteral("T"), QStringLiteral("S")), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Не удалось записать файл"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(XlsxExportTest, NumbersOfTheWorkbookDoNotFollowTheProcessLocale)
+{
+    // The suite runs under ru_RU.UTF-8, whose decimal comma must not reach the XML.
+    XlsSheet sheet = BuildRegisterSheet(registerRows(2), QStringLiteral("T"), QStringLiteral("S"));
+    sheet.columnWidths = {2.5, 10.75, 12.25, 8.5};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("widths.xlsx"));
+    ASSERT_TRUE(WriteXlsxWorkbook(path, sheet));
+    const OpenpyxlSheet read = ReadXlsxWithOpenpyxl(path);
+    EXPECT_TRUE(read.ok) << read.error.toStdString();
 }
 
 TEST(XlsxExportTest, FileNameDecidesTheFormat)
@@ -92,9 +104,9 @@ TEST(XlsxExportTest, StatisticsSheetReadsBackCellForCell)
         while (!expected.isEmpty() && expected.last().isEmpty()) expected.removeLast();
         EXPECT_EQ(cells[r], expected) << "row " << r;
     }
-    EXPECT_EQ(cells[3], (QStringList{QStringLiteral("Лесной"), QStringLiteral("2"), QStringLiteral("0"),
-                                     QStringLiteral("3,5"), QStringLiteral("1,75"), QStringLiteral("3,5"),
-                                     QStringLiteral("40"), QStringLiteral("50")}));
+    EXPECT_EQ(cells[3],
+              (QStringList{QStringLiteral("Лесной"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("3,5"),
+                           QStringLiteral("1,75"), QStringLiteral("3,5"), QStringLiteral("40"), QStringLiteral("50")}));
     EXPECT_EQ(cells[5].value(0), QStringLiteral("Итого"));
 }
 

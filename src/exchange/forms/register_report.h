@@ -13,7 +13,7 @@ struct RegisterReportRequest {
     SelectionInputs inputs;
     QString xlsPath;   // empty: no workbook
     QString xlsxPath;  // empty: no Excel 2007+ workbook
-    QString pdfPath;  // empty: no PDF
+    QString pdfPath;   // empty: no PDF
 };
 
 struct RegisterReportResult {

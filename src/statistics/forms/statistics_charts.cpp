@@ -95,9 +95,9 @@ QChart* BuildShareChart(const StatisticsResult& result, const QVector<Statistics
             others.add(sorted[i]);
     }
     if (others.outages > 0)
-        series->append(others.key + QStringLiteral(": ") + StatisticsNumber(result.outageShare(others), 1) +
-                           QStringLiteral(" %"),
-                       double(others.outages));
+        series->append(
+            others.key + QStringLiteral(": ") + StatisticsNumber(result.outageShare(others), 1) + QStringLiteral(" %"),
+            double(others.outages));
     series->setPieSize(0.75);
     chart->addSeries(series);
     return chart;

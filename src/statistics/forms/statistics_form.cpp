@@ -73,8 +73,7 @@ TStatisticsForm::TStatisticsForm(DbSession& session, DayDate intervalStart, DayD
     PageBox->setObjectName(QStringLiteral("PageBox"));
     PageBox->setToolTip(QStringLiteral("Страница ведомости"));
     PageBox->addItem(QStringLiteral("Все страницы"), kAllSpecies);
-    for (int species = 0; species < kSpeciesCount; ++species)
-        PageBox->addItem(PageCaption(species).trimmed(), species);
+    for (int species = 0; species < kSpeciesCount; ++species) PageBox->addItem(PageCaption(species).trimmed(), species);
     BreakdownBox = new QComboBox(this);
     BreakdownBox->setObjectName(QStringLiteral("BreakdownBox"));
     BreakdownBox->setToolTip(QStringLiteral("Разбивка"));
@@ -176,9 +175,8 @@ bool TStatisticsForm::Calculate()
         monthly_ = request.breakdown == StatisticsBreakdown::Month ? result : ReadStatistics(session_, byMonth);
         result_ = std::move(result);
     } catch (const DbError& error) {
-        dialogs().message(this, kErrorCaption,
-                          QStringLiteral("Не удалось рассчитать статистику: ") + error.message(), MessageIcon::Error,
-                          MessageButton::Ok);
+        dialogs().message(this, kErrorCaption, QStringLiteral("Не удалось рассчитать статистику: ") + error.message(),
+                          MessageIcon::Error, MessageButton::Ok);
         return false;
     }
     calculated_ = true;

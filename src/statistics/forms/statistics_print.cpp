@@ -44,8 +44,8 @@ void printCharts(QPainter& canvas, const StatisticsResult& result, const Statist
     std::unique_ptr<QChart> undersupply(BuildMonthlyChart(monthly, MonthlyFigure::Undersupply));
     std::unique_ptr<QChart> outages(BuildMonthlyChart(monthly, MonthlyFigure::Outages));
     const QVector<StatisticsRow> rows = repeated ? RepeatedFeeders(result) : result.rows;
-    std::unique_ptr<QChart> shares(BuildShareChart(result, rows, QStringLiteral("Доли отключений: ") +
-                                                                     BreakdownCaption(result.request.breakdown)));
+    std::unique_ptr<QChart> shares(BuildShareChart(
+        result, rows, QStringLiteral("Доли отключений: ") + BreakdownCaption(result.request.breakdown)));
     RenderChart(*undersupply, canvas, QRectF(page.left(), page.top(), page.width() / 2, half));
     RenderChart(*outages, canvas, QRectF(page.left() + page.width() / 2, page.top(), page.width() / 2, half));
     RenderChart(*shares, canvas, QRectF(page.left(), page.top() + half, page.width(), half));
