@@ -15,17 +15,20 @@ QString python()
 }
 
 const char* const kScript = R"PY(
-import json, sys, openpyxl
-book = openpyxl.load_workbook(sys.argv[1])
+import collections, json, sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1], read_only=True)
 sheet = book.worksheets[0]
-rows = list(sheet.iter_rows())
-text = lambda row: ["" if c.value is None else str(c.value) for c in row]
+text = lambda values: ["" if v is None else str(v) for v in values]
 whole = sys.argv[2] == "all"
-head = rows if whole else rows[:8]
-json.dump({"name": sheet.title, "rows": sheet.max_row,
-           "head": [text(r) for r in head],
-           "bold": [[bool(c.font and c.font.b) for c in r] for r in head],
-           "tail": [text(r) for r in rows[-3:]]}, sys.stdout)
+head = [] if whole else list(sheet.iter_rows(max_row=8))
+bold = [[bool(c.font and c.font.b) for c in r] for r in head]
+rows, tail, count = [], collections.deque(maxlen=3), 0
+for values in sheet.iter_rows(values_only=True):
+    count += 1
+    tail.append(text(values))
+    if whole or count <= 8:
+        rows.append(text(values))
+json.dump({"name": sheet.title, "rows": count, "head": rows, "bold": bold, "tail": list(tail)}, sys.stdout)
 )PY";
 
 QVector<QStringList> texts(const QJsonArray& rows)

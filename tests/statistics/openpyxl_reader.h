@@ -10,7 +10,7 @@ struct OpenpyxlSheet {
     bool ok = false;
     QString error;
     QString sheetName;
-    int rowCount = 0;             // max_row
+    int rowCount = 0;             // rows the reader finds
     QVector<QStringList> head;    // the first rows' texts (up to 8 rows)
     QVector<QVector<bool>> bold;  // bold flags of those rows
     QVector<QStringList> tail;    // the last 3 rows' texts

@@ -25,8 +25,8 @@ QVector<QStringList> registerRows(int count)
 TEST(XlsxExportTest, APagePastTheXlsLimitIsRefusedAsXlsAndWrittenAsXlsx)
 {
     const XlsSheet sheet =
-        BuildRegisterSheet(registerRows(70000), QStringLiteral("Аварийные отключения по РЭС 6, 10 кв"),
-                           QStringLiteral("Количество отключений 70000, суммарный недоотпуск 105000 мВт*час"));
+        BuildRegisterSheet(registerRows(66000), QStringLiteral("Аварийные отключения по РЭС 6, 10 кв"),
+                           QStringLiteral("Количество отключений 66000, суммарный недоотпуск 99000 мВт*час"));
     QString error;
     EXPECT_TRUE(BuildXlsWorkbook(sheet, &error).isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("65536"))) << error.toStdString();
@@ -39,7 +39,7 @@ TEST(XlsxExportTest, APagePastTheXlsLimitIsRefusedAsXlsAndWrittenAsXlsx)
     const OpenpyxlSheet read = ReadXlsxWithOpenpyxl(path);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(read.sheetName, QStringLiteral("Sheet 1"));
-    EXPECT_EQ(read.rowCount, 70000 + 5);  // title, empty line, captions, rows, empty line, summary
+    EXPECT_EQ(read.rowCount, 66000 + 5);  // title, empty line, captions, rows, empty line, summary
     EXPECT_EQ(read.head.value(0), QStringList{QStringLiteral("Аварийные отключения по РЭС 6, 10 кв")});
     EXPECT_TRUE(read.head.value(1).isEmpty());
     EXPECT_EQ(read.head.value(2).value(1), QStringLiteral("Дата откл."));
@@ -47,9 +47,9 @@ TEST(XlsxExportTest, APagePastTheXlsLimitIsRefusedAsXlsAndWrittenAsXlsx)
     EXPECT_FALSE(read.bold.value(3).value(1));
     EXPECT_EQ(read.head.value(3), (QStringList{QStringLiteral("#"), QStringLiteral("01.02.25"),
                                                QStringLiteral("Лесной 0"), QStringLiteral("1,5")}));
-    EXPECT_EQ(read.tail.value(0).value(2), QStringLiteral("Лесной 69999"));
+    EXPECT_EQ(read.tail.value(0).value(2), QStringLiteral("Лесной 65999"));
     EXPECT_EQ(read.tail.value(2).value(0),
-              QStringLiteral("Количество отключений 70000, суммарный недоотпуск 105000 мВт*час"));
+              QStringLiteral("Количество отключений 66000, суммарный недоотпуск 99000 мВт*час"));
 }
 
 TEST(XlsxExportTest, AFailedWriteLeavesNoFileAndSaysWhy)
