@@ -92,7 +92,14 @@ bool WriteXlsxWorkbook(const QString& path, const XlsSheet& sheet, QString* erro
     lxw_worksheet* worksheet = workbook_add_worksheet(book, sheet.name.toUtf8().constData());
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
-    if (!sheet.pageFooter.isEmpty()) worksheet_set_footer(worksheet, sheet.pageFooter.toUtf8().constData());
+    if (!sheet.pageFooter.isEmpty()) {
+        // A footer without a section code is centred, as Excel reads the .xls one.
+        const bool sectioned = sheet.pageFooter.startsWith(QStringLiteral("&L")) ||
+                               sheet.pageFooter.startsWith(QStringLiteral("&C")) ||
+                               sheet.pageFooter.startsWith(QStringLiteral("&R"));
+        const QString footer = sectioned ? sheet.pageFooter : QStringLiteral("&C") + sheet.pageFooter;
+        worksheet_set_footer(worksheet, footer.toUtf8().constData());
+    }
     for (qsizetype c = 0; c < sheet.columnWidths.size(); ++c)
         worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), sheet.columnWidths[c], nullptr);
 
@@ -101,7 +108,11 @@ bool WriteXlsxWorkbook(const QString& path, const XlsSheet& sheet, QString* erro
         const QVector<XlsCell>& row = sheet.rows[r];
         for (qsizetype c = 0; c < row.size() && failure == LXW_NO_ERROR; ++c) {
             if (row[c].text.isEmpty()) continue;
-            failure = worksheet_write_string(worksheet, lxw_row_t(r), lxw_col_t(c), row[c].text.toUtf8().constData(),
+            // A line break inside a cell is a bare LF in Office Open XML;
+            // a CR would be stored as the escape "_x000D_".
+            QString text = row[c].text;
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            failure = worksheet_write_string(worksheet, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(),
                                              row[c].bold ? bold : nullptr);
         }
     }

@@ -15,7 +15,7 @@ namespace {
 QVector<QStringList> registerRows(int count)
 {
     QVector<QStringList> rows = {
-        {QString(), QStringLiteral("Дата откл."), QStringLiteral("РЭС"), QStringLiteral("Недоотп. МВт*ч")}};
+        {QString(), QStringLiteral("Дата откл."), QStringLiteral("Яч.№\r\nФидер"), QStringLiteral("Недоотп. МВт*ч")}};
     for (int i = 0; i < count; ++i)
         rows.push_back({QStringLiteral("#"), QStringLiteral("01.02.25"), QStringLiteral("Лесной %1").arg(i),
                         QStringLiteral("1,5")});
@@ -43,6 +43,7 @@ TEST(XlsxExportTest, APagePastTheXlsLimitIsRefusedAsXlsAndWrittenAsXlsx)
     EXPECT_EQ(read.head.value(0), QStringList{QStringLiteral("Аварийные отключения по РЭС 6, 10 кв")});
     EXPECT_TRUE(read.head.value(1).isEmpty());
     EXPECT_EQ(read.head.value(2).value(1), QStringLiteral("Дата откл."));
+    EXPECT_EQ(read.head.value(2).value(2), QStringLiteral("Яч.№\nФидер"));  // a line break within the cell
     EXPECT_TRUE(read.bold.value(2).value(1));
     EXPECT_FALSE(read.bold.value(3).value(1));
     EXPECT_EQ(read.head.value(3), (QStringList{QStringLiteral("#"), QStringLiteral("01.02.25"),

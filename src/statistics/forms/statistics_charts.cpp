@@ -18,15 +18,14 @@ namespace {
 // Month rows are named "Январь 2026"; the axis shows "01.26" to stay narrow.
 QString shortMonthLabel(const QString& key, int index)
 {
+    static const QStringList names = {QStringLiteral("Январь"),  QStringLiteral("Февраль"), QStringLiteral("Март"),
+                                      QStringLiteral("Апрель"),  QStringLiteral("Май"),     QStringLiteral("Июнь"),
+                                      QStringLiteral("Июль"),    QStringLiteral("Август"),  QStringLiteral("Сентябрь"),
+                                      QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"),  QStringLiteral("Декабрь")};
     const QStringList parts = key.split(QLatin1Char(' '));
-    if (parts.size() != 2) return QString::number(index + 1);
-    static const QStringList names = {QStringLiteral("янв"), QStringLiteral("фев"), QStringLiteral("мар"),
-                                      QStringLiteral("апр"), QStringLiteral("май"), QStringLiteral("июн"),
-                                      QStringLiteral("июл"), QStringLiteral("авг"), QStringLiteral("сен"),
-                                      QStringLiteral("окт"), QStringLiteral("ноя"), QStringLiteral("дек")};
-    for (int m = 0; m < 12; ++m)
-        if (parts[0].startsWith(names[m], Qt::CaseInsensitive)) return names[m] + QLatin1Char(' ') + parts[1].right(2);
-    return key;
+    const int month = parts.size() == 2 ? int(names.indexOf(parts[0])) : -1;
+    if (month < 0) return QString::number(index + 1);
+    return QStringLiteral("%1.%2").arg(month + 1, 2, 10, QLatin1Char('0')).arg(parts[1].right(2));
 }
 
 }  // namespace
@@ -55,8 +54,7 @@ QChart* BuildMonthlyChart(const StatisticsResult& monthly, MonthlyFigure figure)
     series->append(set);
     series->setLabelsVisible(monthly.rows.size() <= 24);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(undersupply ? QStringLiteral("@value") : QStringLiteral("@value"));
-    if (undersupply) series->setLabelsPrecision(4);
+    series->setLabelsPrecision(undersupply ? 5 : 9);
     chart->addSeries(series);
 
     auto* axisX = new QBarCategoryAxis;
@@ -66,7 +64,7 @@ QChart* BuildMonthlyChart(const StatisticsResult& monthly, MonthlyFigure figure)
     auto* axisY = new QValueAxis;
     axisY->setRange(0, maximum > 0 ? maximum * 1.15 : 1);
     axisY->setLabelFormat(undersupply ? QStringLiteral("%.1f") : QStringLiteral("%d"));
-    if (!undersupply) axisY->applyNiceNumbers();
+    axisY->applyNiceNumbers();
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     return chart;

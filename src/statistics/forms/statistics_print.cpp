@@ -21,7 +21,8 @@ constexpr int kLeft = 200;
 constexpr int kTop = 200;
 constexpr int kSideMargins = 400;
 constexpr int kBottomMargin = 100;
-constexpr int kCharacterWidth = 7;  // screen pixels per character of a column
+constexpr int kCharacterWidth = 8;  // screen pixels per character of a column
+constexpr int kHeaderRowHeight = 36;  // two lines of captions
 
 int gridWidth(const StringGrid& grid)
 {
@@ -65,6 +66,7 @@ void FillStatisticsGrid(StringGrid& grid, const QStringList& captions, const QVe
         for (const QStringList& row : rows) longest = std::max(longest, row.value(c).size());
         grid.setColWidth(c, int(std::clamp<qsizetype>(longest, 6, c == 0 ? 40 : 14)) * kCharacterWidth + 10);
     }
+    grid.setRowHeight(0, kHeaderRowHeight);
     grid.endBulkUpdate();
 }
 
