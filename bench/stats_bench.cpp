@@ -5,7 +5,8 @@
 // median wall time of each (target: under 1 s) and checks that the year's
 // count equals the outages the register selection shows for that year.
 //
-// stats_bench [--outages N] [--repeat N] [--admin PATH]
+// stats_bench [--outages N] [--repeat N] [--sqlite FILE] [--admin PATH]
+//   --sqlite FILE measures an existing SQLite register instead of building one.
 
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
@@ -26,6 +27,7 @@ namespace {
 struct Options {
     int outages = 1000000;
     int repeat = 3;
+    QString sqliteFile;  // an existing register to measure instead of building one
     QString admin = QStringLiteral(OUTAGE_ADMIN_TOOL);
 };
 
@@ -75,12 +77,17 @@ double median(std::vector<double> values)
 bool runCase(const Options& options, const Case& c)
 {
     std::printf("\n== %s ==\n", qPrintable(c.name));
-    QElapsedTimer build;
-    build.start();
-    runAdmin(options, c, {QStringLiteral("init"), c.connectId});
-    runAdmin(options, c,
-             {QStringLiteral("demo"), c.connectId, QStringLiteral("--outages"), QString::number(options.outages)});
-    std::printf("  register of %d outages built in %.1f s\n", options.outages, build.elapsed() / 1000.0);
+    const bool existing = c.connectId == options.sqliteFile;
+    if (existing) {
+        std::printf("  register %s as it is\n", qPrintable(c.connectId));
+    } else {
+        QElapsedTimer build;
+        build.start();
+        runAdmin(options, c, {QStringLiteral("init"), c.connectId});
+        runAdmin(options, c,
+                 {QStringLiteral("demo"), c.connectId, QStringLiteral("--outages"), QString::number(options.outages)});
+        std::printf("  register of %d outages built in %.1f s\n", options.outages, build.elapsed() / 1000.0);
+    }
 
     DbSession session;
     session.setLogon(c.connectId, c.user.isEmpty() ? QStringLiteral("USER_OIK") : c.user,
@@ -155,8 +162,10 @@ Options parseOptions(const QStringList& args)
             options.repeat = value.toInt(&ok);
         else if (arg == QLatin1String("--admin"))
             options.admin = value;
+        else if (arg == QLatin1String("--sqlite"))
+            options.sqliteFile = value;
         else
-            fail(QStringLiteral("unknown argument %1 (--outages N, --repeat N, --admin PATH)").arg(arg));
+            fail(QStringLiteral("unknown argument %1 (--outages N, --repeat N, --sqlite FILE, --admin PATH)").arg(arg));
         if (!ok || value.isEmpty()) fail(QStringLiteral("%1 needs a value").arg(arg));
         ++i;
     }
@@ -174,7 +183,9 @@ int main(int argc, char** argv)
 
     bool ok = true;
     QTemporaryDir work;
-    ok &= runCase(options, {QStringLiteral("SQLite"), work.filePath(QStringLiteral("stats.db")), {}});
+    const QString sqlite =
+        options.sqliteFile.isEmpty() ? work.filePath(QStringLiteral("stats.db")) : options.sqliteFile;
+    ok &= runCase(options, {QStringLiteral("SQLite"), sqlite, {}});
 
     const QString cluster = qEnvironmentVariable("OUTAGE_PG_MAIN").trimmed();
     if (cluster.isEmpty()) {

@@ -4,8 +4,8 @@
 // whose switch-on precedes their switch-off.  The interval, the page and
 // every other value travel as bind variables; the statement texts hold only
 // the program's own words.  Feeder and cause texts are grouped by the server
-// in upper case and merged here once more with their blanks folded, which
-// touches one row per distinct text, not one per outage.
+// as stored and merged here by their folded form (case, blanks, line
+// separators), which touches one row per distinct text, not one per outage.
 
 #include "platform/sql/db_session.h"
 #include "statistics/statistics_result.h"
