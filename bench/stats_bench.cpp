@@ -12,6 +12,7 @@
 #include "platform/sql/db_statement.h"
 #include "statistics/statistics_query.h"
 
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -68,6 +69,17 @@ qint64 registerCount(DbSession& session, int year)
     return count.fieldAsInteger(QStringLiteral("CNT"));
 }
 
+// CPU time of this process (user + system), in ms: on SQLite all the work is
+// the program's own, and it is less disturbed than the wall clock by other
+// work on the machine.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -105,20 +117,24 @@ bool runCase(const Options& options, const Case& c)
             request.species = species;
             request.breakdown = b;
             ReadStatistics(session, request);  // warm the caches once
-            std::vector<double> times;
+            std::vector<double> times, cpuTimes;
             StatisticsResult result;
             for (int i = 0; i < options.repeat; ++i) {
                 QElapsedTimer clock;
                 clock.start();
+                const double cpuStart = cpuMs();
                 result = ReadStatistics(session, request);
                 times.push_back(clock.nsecsElapsed() / 1e6);
+                cpuTimes.push_back(cpuMs() - cpuStart);
             }
             const double ms = median(times);
             worst = std::max(worst, ms);
-            std::printf("  %d, page %-3s by %-6s: %6.0f ms, %lld outages in %lld rows, %lld with reversed times\n",
-                        year, species == kAllSpecies ? "all" : qPrintable(QString::number(species)),
-                        qPrintable(BreakdownWord(b)), ms, static_cast<long long>(result.total.outages),
-                        static_cast<long long>(result.rows.size()), static_cast<long long>(result.reversed.size()));
+            std::printf(
+                "  %d, page %-3s by %-6s: %6.0f ms (client cpu %4.0f ms), %lld outages in %lld rows, %lld "
+                "with reversed times\n",
+                year, species == kAllSpecies ? "all" : qPrintable(QString::number(species)),
+                qPrintable(BreakdownWord(b)), ms, median(cpuTimes), static_cast<long long>(result.total.outages),
+                static_cast<long long>(result.rows.size()), static_cast<long long>(result.reversed.size()));
             if (species == kAllSpecies) {
                 const qint64 shown = registerCount(session, year);
                 if (result.total.outages + result.reversed.size() != shown) {
