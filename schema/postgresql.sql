@@ -20,6 +20,10 @@ CREATE TABLE KESTRUNS (
 );
 CREATE INDEX KESTRUNS_SPECIES_OFF ON KESTRUNS (SPECIES, DATE_TIME_OFF);
 CREATE INDEX KESTRUNS_OFF ON KESTRUNS (DATE_TIME_OFF);
+-- The statistics list the outages switched on before they were switched off;
+-- with the switch-on beside the switch-off in the index that test needs no
+-- visit to the rows.
+CREATE INDEX KESTRUNS_OFF_ON ON KESTRUNS (DATE_TIME_OFF, DATE_TIME_ON);
 
 CREATE TABLE KESTRUN_GRRES (
     ID_GRRES    INTEGER NOT NULL PRIMARY KEY,

@@ -21,9 +21,9 @@ void keepOnlySeriousQtMessages(QtMsgType type, const QMessageLogContext&, const 
 
 int main(int argc, char** argv)
 {
-    // Only the report lays out and prints register grids, which needs the GUI
+    // Only the reports lay out and print grids and charts, which needs the GUI
     // library (on the offscreen platform: the tool never shows a window).
-    if (argc > 1 && qstrcmp(argv[1], "report") == 0) {
+    if (argc > 1 && (qstrcmp(argv[1], "report") == 0 || qstrcmp(argv[1], "stats") == 0)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(keepOnlySeriousQtMessages);
         QApplication app(argc, argv);

@@ -3,33 +3,20 @@
 // daily reports run from a scheduler.  DATABASE is a database or a folder
 // whose sdku.ini names one.
 #include "admin/admin_command.h"
-#include "admin/admin_database.h"
+#include "admin/report_options.h"
 #include "app/session_state.h"
 #include "app/startup_values.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
-#include "editing/interval_rules.h"
 #include "exchange/forms/register_report.h"
 #include "platform/format_settings.h"
 #include "platform/sql/db_error.h"
-#include "platform/sql/schema_setup.h"
 #include "register/outage_kinds.h"
 
-#include <QDate>
-#include <QDir>
 #include <QFileInfo>
 #include <memory>
 
 namespace {
-
-DayDate dateOption(const AdminArguments& args, const QString& option)
-{
-    const auto date = day_date::parseDate(args.text(option));
-    if (!date)
-        throw AdminUsageError(
-            QStringLiteral("--%1 must be a date DD.MM.YYYY, not '%2'").arg(option, args.text(option)));
-    return day_date::datePart(*date);
-}
 
 SelectionMode modeOption(const AdminArguments& args)
 {
@@ -42,62 +29,27 @@ SelectionMode modeOption(const AdminArguments& args)
         QStringLiteral("--mode must be interval, not-on-in-interval or not-on-now, not '%1'").arg(mode));
 }
 
-// The interval and the caption the window's interval button would show for it.
-void setInterval(const AdminArguments& args, SelectionInputs& inputs)
-{
-    const int currentYear = QDate::currentDate().year();
-    const bool from = args.has(QStringLiteral("from")), to = args.has(QStringLiteral("to"));
-    if (from != to) throw AdminUsageError(QStringLiteral("give both --from and --to, or neither"));
-    if (from && args.has(QStringLiteral("year")))
-        throw AdminUsageError(QStringLiteral("give either --year or --from and --to"));
-    if (from) {
-        inputs.intervalStart = dateOption(args, QStringLiteral("from"));
-        inputs.intervalEnd = dateOption(args, QStringLiteral("to"));
-        if (inputs.intervalEnd < inputs.intervalStart) throw AdminUsageError(QStringLiteral("--to lies before --from"));
-        inputs.intervalCaption = IntervalStripText(inputs.intervalStart, inputs.intervalEnd);
-        return;
-    }
-    const int year = args.optionalInteger(QStringLiteral("year"), 1900, 9999).value_or(currentYear);
-    inputs.intervalStart = day_date::fromParts(year, 1, 1);
-    inputs.intervalEnd = day_date::fromParts(year, 12, 31);
-    inputs.intervalCaption = year == currentYear ? IntervalButtonCaption(year) : WholeYearStripText(year, currentYear);
-}
-
-// The database module: from the folder's sdku.ini, or on the database named.
-std::unique_ptr<TFOracleBase> openModule(const AdminArguments& args)
-{
-    const QFileInfo operand(args.operand());
-    const bool iniFolder =
-        operand.isDir() && QFileInfo::exists(QDir(operand.filePath()).filePath(QStringLiteral("sdku.ini")));
-    auto base = std::make_unique<TFOracleBase>(iniFolder ? operand.absoluteFilePath() : QDir::currentPath(), false);
-    if (iniFolder) {
-        base->ADatabase.logOn();
-        if (!schemaExists(base->ADatabase))
-            throw AdminFailure(QStringLiteral("the database named in %1/sdku.ini has no register tables")
-                                   .arg(operand.absoluteFilePath()));
-    } else {
-        openRegisterDatabase(base->ADatabase, args);
-    }
-    return base;
-}
-
 int runReport(const AdminArguments& args)
 {
     RegisterReportRequest request;
     request.inputs.species = args.integer(QStringLiteral("page"), 0, kSpeciesCount - 1);
     request.inputs.mode = modeOption(args);
-    setInterval(args, request.inputs);
+    const ReportInterval interval = reportIntervalOption(args);
+    request.inputs.intervalStart = interval.start;
+    request.inputs.intervalEnd = interval.end;
+    request.inputs.intervalCaption = interval.caption;
     request.inputs.groupText = args.text(QStringLiteral("group"));
     request.inputs.resText = args.text(QStringLiteral("res"));
     request.inputs.nameFilterOn = args.has(QStringLiteral("name"));
     request.inputs.nameText = args.text(QStringLiteral("name"));
     request.xlsPath = args.text(QStringLiteral("xls"));
+    request.xlsxPath = args.text(QStringLiteral("xlsx"));
     request.pdfPath = args.text(QStringLiteral("pdf"));
-    if (request.xlsPath.isEmpty() && request.pdfPath.isEmpty())
-        throw AdminUsageError(QStringLiteral("give --xls FILE, --pdf FILE or both"));
+    if (request.xlsPath.isEmpty() && request.xlsxPath.isEmpty() && request.pdfPath.isEmpty())
+        throw AdminUsageError(QStringLiteral("give --xls FILE, --xlsx FILE and/or --pdf FILE"));
 
     session().SpeciesTitles = DesignedSpeciesTitles();
-    std::unique_ptr<TFOracleBase> base = openModule(args);
+    std::unique_ptr<TFOracleBase> base = openReportModule(args);
 
     // A failed read would leave a short register that looks complete: the
     // wrappers' error report is caught here and fails the command instead.
@@ -115,7 +67,7 @@ int runReport(const AdminArguments& args)
     if (!written) throw AdminFailure(error);
 
     QStringList files;
-    for (const QString& path : {request.xlsPath, request.pdfPath})
+    for (const QString& path : {request.xlsPath, request.xlsxPath, request.pdfPath})
         if (!path.isEmpty()) files << QFileInfo(path).absoluteFilePath();
     printResultLine(QStringLiteral("report: page %1, %2 outages, undersupply %3 written to %4")
                         .arg(request.inputs.species)
@@ -132,7 +84,7 @@ AdminCommand reportCommand()
     return AdminCommand{
         {"report"},
         "DATABASE",
-        "Write one register page, selected as in the main window, as .xls and/or PDF. DATABASE may also be a "
+        "Write one register page, selected as in the main window, as .xls, .xlsx and/or PDF. DATABASE may also be a "
         "folder whose sdku.ini names the database.",
         withDatabaseOptions({
             {"page", "N", true, "page (species) 0 to 5"},
@@ -144,6 +96,7 @@ AdminCommand reportCommand()
             {"res", "NAME", false, "RES, as typed into the RES list"},
             {"name", "TEXT", false, "part of the substation or line name (\"Выборка ПС или ВЛ\")"},
             {"xls", "FILE", false, "write the page as an Excel workbook"},
+            {"xlsx", "FILE", false, "write the page as an Excel 2007+ workbook (no 65,536-row limit)"},
             {"pdf", "FILE", false, "print the page to a PDF file"},
         }),
         runReport};

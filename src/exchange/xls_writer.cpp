@@ -1,5 +1,7 @@
 #include "exchange/xls_writer.h"
 
+#include "exchange/xlsx_writer.h"
+
 #include "exchange/compound_file.h"
 #include "exchange/little_endian.h"
 
@@ -338,9 +340,12 @@ QByteArray BuildXlsWorkbook(const XlsSheet& sheet, QString* error)
     const SheetCells cells = collectCells(sheet);
     if (sheet.rows.size() > kXlsMaxRows) {
         if (error)
-            *error = QStringLiteral("Лист Excel вмещает не более %1 строк, а в таблице их %2.")
+            *error = QStringLiteral(
+                         "Лист Excel 97-2003 (*.xls) вмещает не более %1 строк, а в таблице их %2. "
+                         "Сохраните таблицу в формате «%3».")
                          .arg(kXlsMaxRows)
-                         .arg(sheet.rows.size());
+                         .arg(sheet.rows.size())
+                         .arg(XlsxFilterText());
         return {};
     }
     if (cells.columnEnd > kXlsMaxColumns) {

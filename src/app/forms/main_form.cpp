@@ -23,6 +23,7 @@
 #include "register/forms/register_pages.h"
 #include "register/forms/structure_combo.h"
 #include "register/structure_list.h"
+#include "statistics/forms/statistics_command.h"
 #include "structure/forms/tf_config.h"
 
 #include <QButtonGroup>
@@ -132,6 +133,7 @@ void TMainForm::buildMenus()
     N1 = menu(QStringLiteral("N1"), QStringLiteral("&Файл"));
     N7 = action(N1, QStringLiteral("N7"), QStringLiteral("&Прочитать таблицу"), &TMainForm::N7Click);
     N10 = action(N1, QStringLiteral("N10"), QStringLiteral("&Сохранить в Excel"), &TMainForm::SpeedButton2_6Click);
+    NStatistics = action(N1, QStringLiteral("NStatistics"), StatisticsCommandText(), &TMainForm::StatisticsClick);
     N1->addSeparator();
     N2 = action(N1, QStringLiteral("N2"), QStringLiteral("&Выход"), &TMainForm::N2Click);
 
@@ -242,6 +244,10 @@ QFrame* TMainForm::buildSelectionPanel()
     SpeedButton2_6->setIcon(toolIcon(ToolIcon::ExcelExport));
     SpeedButton1 = makeSpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("Печать"), Panel2_1);
     SpeedButton1->setIcon(toolIcon(ToolIcon::Print));
+    SpeedButtonStatistics =
+        makeSpeedButton(QStringLiteral("SpeedButtonStatistics"), StatisticsCommandText(), Panel2_1);
+    SpeedButtonStatistics->setIcon(StatisticsIcon());
+    connect(SpeedButtonStatistics, &QToolButton::clicked, this, &TMainForm::StatisticsClick);
     connect(SpeedButton2_2, &QToolButton::clicked, this, &TMainForm::SpeedButton2_2Click);
     connect(SpeedButton2_5, &QToolButton::clicked, this, &TMainForm::SpeedButton2_5Click);
     connect(SpeedButton2_6, &QToolButton::clicked, this, &TMainForm::SpeedButton2_6Click);
@@ -255,6 +261,7 @@ QFrame* TMainForm::buildSelectionPanel()
     lower->addWidget(SpeedButton2_5);
     lower->addWidget(SpeedButton2_6);
     lower->addWidget(SpeedButton1);
+    lower->addWidget(SpeedButtonStatistics);
 
     auto* layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -554,6 +561,10 @@ void TMainForm::SpeedButton2_6Click()
 void TMainForm::SpeedButton1Click()
 {
     PrintRegisterPage(this, *PageControl1);
+}
+void TMainForm::StatisticsClick()
+{
+    ShowStatisticsWindow(this, base_, SpeedButton2_1->text());
 }
 void TMainForm::SpeedButton5Click()
 {

@@ -70,6 +70,7 @@ public:
     QMenu* N1 = nullptr;
     QAction* N7 = nullptr;
     QAction* N10 = nullptr;
+    QAction* NStatistics = nullptr;  // "Статистика отключений"
     QAction* N2 = nullptr;
     QMenu* N3 = nullptr;
     QAction* N4 = nullptr;
@@ -99,6 +100,7 @@ public:
     QToolButton* SpeedButton2_5 = nullptr;
     QToolButton* SpeedButton2_6 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButtonStatistics = nullptr;  // "Статистика отключений"
     QFrame* Panel3 = nullptr;
     QLabel* lbIdent = nullptr;
     QFrame* Panel4 = nullptr;
@@ -129,6 +131,7 @@ public slots:
     void SpeedButton2_1Click();  // interval dialog
     void SpeedButton2_6Click();  // "Сохранить в Excel" (also N10)
     void SpeedButton1Click();    // "Печать"
+    void StatisticsClick();      // "Статистика отключений" (menu and tool button)
     void SpeedButton5Click();    // fault distance
     void SpeedButton2Click();    // mail request import
     void SpeedButton3_1Click();  // change a record (also N4 and a double click on a grid)

@@ -19,6 +19,11 @@ QVector<QStringList> GridRowTexts(const StringGrid& grid);
 bool WriteRegisterWorkbook(const QString& path, const StringGrid& grid, const QString& title, const QString& summary,
                            QString* error = nullptr);
 
+// The same sheet as an Excel 2007+ workbook (.xlsx), for pages past the
+// 65,536 rows of an .xls sheet.
+bool WriteRegisterXlsxWorkbook(const QString& path, const StringGrid& grid, const QString& title,
+                               const QString& summary, QString* error = nullptr);
+
 // What the command takes from the desktop; tests put in their own.
 struct ExportEnvironment {
     std::function<bool()> xlsApplicationAssociated;    // IsXlsApplicationAssociated when unset

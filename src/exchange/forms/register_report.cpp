@@ -55,6 +55,9 @@ bool WriteRegisterReport(TFOracleBase& base, const RegisterReportRequest& reques
     if (!request.xlsPath.isEmpty() &&
         !WriteRegisterWorkbook(request.xlsPath, grid, result.title, result.summary, error))
         return false;
+    if (!request.xlsxPath.isEmpty() &&
+        !WriteRegisterXlsxWorkbook(request.xlsxPath, grid, result.title, result.summary, error))
+        return false;
     if (!request.pdfPath.isEmpty() && !printPdf(request.pdfPath, grid, species, result.title, result.summary, error))
         return false;
     return true;

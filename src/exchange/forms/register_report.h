@@ -11,8 +11,9 @@ class TFOracleBase;
 
 struct RegisterReportRequest {
     SelectionInputs inputs;
-    QString xlsPath;  // empty: no workbook
-    QString pdfPath;  // empty: no PDF
+    QString xlsPath;   // empty: no workbook
+    QString xlsxPath;  // empty: no Excel 2007+ workbook
+    QString pdfPath;   // empty: no PDF
 };
 
 struct RegisterReportResult {

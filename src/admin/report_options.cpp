@@ -1,0 +1,64 @@
+#include "admin/report_options.h"
+
+#include "admin/admin_command.h"
+#include "admin/admin_database.h"
+#include "app/startup_values.h"
+#include "db/oracle_base.h"
+#include "editing/interval_rules.h"
+#include "platform/sql/schema_setup.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+DayDate dateOption(const AdminArguments& args, const QString& option)
+{
+    const auto date = day_date::parseDate(args.text(option));
+    if (!date)
+        throw AdminUsageError(
+            QStringLiteral("--%1 must be a date DD.MM.YYYY, not '%2'").arg(option, args.text(option)));
+    return day_date::datePart(*date);
+}
+
+}  // namespace
+
+ReportInterval reportIntervalOption(const AdminArguments& args)
+{
+    ReportInterval interval;
+    const int currentYear = QDate::currentDate().year();
+    const bool from = args.has(QStringLiteral("from")), to = args.has(QStringLiteral("to"));
+    if (from != to) throw AdminUsageError(QStringLiteral("give both --from and --to, or neither"));
+    if (from && args.has(QStringLiteral("year")))
+        throw AdminUsageError(QStringLiteral("give either --year or --from and --to"));
+    if (from) {
+        interval.start = dateOption(args, QStringLiteral("from"));
+        interval.end = dateOption(args, QStringLiteral("to"));
+        if (interval.end < interval.start) throw AdminUsageError(QStringLiteral("--to lies before --from"));
+        interval.caption = IntervalStripText(interval.start, interval.end);
+        return interval;
+    }
+    const int year = args.optionalInteger(QStringLiteral("year"), 1900, 9999).value_or(currentYear);
+    interval.start = day_date::fromParts(year, 1, 1);
+    interval.end = day_date::fromParts(year, 12, 31);
+    interval.caption = year == currentYear ? IntervalButtonCaption(year) : WholeYearStripText(year, currentYear);
+    return interval;
+}
+
+std::unique_ptr<TFOracleBase> openReportModule(const AdminArguments& args)
+{
+    const QFileInfo operand(args.operand());
+    const bool iniFolder =
+        operand.isDir() && QFileInfo::exists(QDir(operand.filePath()).filePath(QStringLiteral("sdku.ini")));
+    auto base = std::make_unique<TFOracleBase>(iniFolder ? operand.absoluteFilePath() : QDir::currentPath(), false);
+    if (iniFolder) {
+        base->ADatabase.logOn();
+        if (!schemaExists(base->ADatabase))
+            throw AdminFailure(QStringLiteral("the database named in %1/sdku.ini has no register tables")
+                                   .arg(operand.absoluteFilePath()));
+    } else {
+        openRegisterDatabase(base->ADatabase, args);
+    }
+    return base;
+}

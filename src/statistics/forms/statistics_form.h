@@ -1,0 +1,84 @@
+#pragma once
+// The statistics window ("Статистика отключений"): the interval (chosen with
+// the interval dialog), the page and the breakdown; the table of counts,
+// durations, undersupply and shares computed by the database; the monthly
+// bar charts, the share pie and the list of erroneous outages; export to
+// .xls/.xlsx and PDF, and printing.
+
+#include "platform/day_date.h"
+#include "statistics/statistics_result.h"
+
+#include <QDialog>
+#include <memory>
+
+class QChartView;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class DbSession;
+class StringGrid;
+class TIntervalDlg;
+
+class TStatisticsForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // The interval starts as the register's (dates and the interval button's
+    // caption); choosing another here leaves the register's as it was.
+    TStatisticsForm(DbSession& session, DayDate intervalStart, DayDate intervalEnd, const QString& intervalCaption,
+                    QWidget* parent = nullptr);
+    ~TStatisticsForm() override;
+
+    // Entries of BreakdownBox, in order; the last is the repeated-outages view.
+    enum BreakdownEntry { ByGroup, ByRes, ByMonth, ByCause, ByFeeder, RepeatedFeeders };
+
+    QToolButton* IntervalButton = nullptr;
+    QComboBox* PageBox = nullptr;       // "Все страницы", then the six pages
+    QComboBox* BreakdownBox = nullptr;  // BreakdownEntry
+    QPushButton* CountButton = nullptr;
+    QPushButton* ExportButton = nullptr;
+    QPushButton* PdfButton = nullptr;
+    QPushButton* PrintButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+    StringGrid* TableGrid = nullptr;
+    QTabWidget* ChartTabs = nullptr;
+    QChartView* UndersupplyChartView = nullptr;
+    QChartView* OutagesChartView = nullptr;
+    QChartView* ShareChartView = nullptr;
+    StringGrid* ErrorGrid = nullptr;
+    QLabel* TitleLabel = nullptr;
+    QLabel* SummaryLabel = nullptr;
+
+    DayDate intervalStart() const { return intervalStart_; }
+    DayDate intervalEnd() const { return intervalEnd_; }
+    // The figures on screen (valid after a successful Calculate).
+    bool calculated() const { return calculated_; }
+    const StatisticsResult& result() const { return result_; }
+    const StatisticsResult& monthly() const { return monthly_; }
+
+public slots:
+    // Reads the statistics for the controls' choice; a database failure is
+    // shown and leaves the previous figures.
+    bool Calculate();
+    void IntervalButtonClick();
+    void ExportButtonClick();
+    void PdfButtonClick();
+    void PrintButtonClick();
+
+private:
+    StatisticsRequest currentRequest() const;
+    bool repeatedView() const;
+    void showResult();
+    bool requireFigures();
+
+    DbSession& session_;
+    DayDate intervalStart_;
+    DayDate intervalEnd_;
+    std::unique_ptr<TIntervalDlg> intervalDlg_;
+    StatisticsResult result_;
+    StatisticsResult monthly_;
+    bool calculated_ = false;
+    bool shownRepeated_ = false;
+};

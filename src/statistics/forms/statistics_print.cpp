@@ -1,0 +1,128 @@
+#include "statistics/forms/statistics_print.h"
+
+#include "exchange/forms/grid_printing.h"
+#include "platform/ui/string_grid.h"
+#include "statistics/forms/statistics_charts.h"
+#include "statistics/statistics_sheet.h"
+
+#include <QChart>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The register print's layout values (printer pixels at 600 dots per inch).
+constexpr int kPrintResolution = 600;
+constexpr int kLeft = 200;
+constexpr int kTop = 200;
+constexpr int kSideMargins = 400;
+constexpr int kBottomMargin = 100;
+constexpr int kCharacterWidth = 8;  // screen pixels per character of a column
+constexpr int kHeaderRowHeight = 36;  // two lines of captions
+
+int gridWidth(const StringGrid& grid)
+{
+    int width = 0;
+    for (int c = 0; c < grid.colCount(); ++c) width += grid.colWidth(c);
+    return std::max(1, width);
+}
+
+bool printGrid(QPainter& canvas, const StringGrid& grid, const QString& title, const QString& footer, QString* error)
+{
+    const double scale = double(canvas.device()->width() - kSideMargins) / gridWidth(grid);
+    return PrintStringGrid(canvas, grid, kLeft, kTop, scale, kBottomMargin, title, footer, 0, error);
+}
+
+void printCharts(QPainter& canvas, const StatisticsResult& result, const StatisticsResult& monthly, bool repeated)
+{
+    const QRectF page(kLeft, kTop, canvas.device()->width() - kSideMargins,
+                      canvas.device()->height() - kTop - kBottomMargin);
+    const double half = page.height() / 2;
+    std::unique_ptr<QChart> undersupply(BuildMonthlyChart(monthly, MonthlyFigure::Undersupply));
+    std::unique_ptr<QChart> outages(BuildMonthlyChart(monthly, MonthlyFigure::Outages));
+    const QVector<StatisticsRow> rows = repeated ? RepeatedFeeders(result) : result.rows;
+    std::unique_ptr<QChart> shares(BuildShareChart(
+        result, rows, QStringLiteral("Доли отключений: ") + BreakdownCaption(result.request.breakdown)));
+    RenderChart(*undersupply, canvas, QRectF(page.left(), page.top(), page.width() / 2, half));
+    RenderChart(*outages, canvas, QRectF(page.left() + page.width() / 2, page.top(), page.width() / 2, half));
+    RenderChart(*shares, canvas, QRectF(page.left(), page.top() + half, page.width(), half));
+}
+
+}  // namespace
+
+void FillStatisticsGrid(StringGrid& grid, const QStringList& captions, const QVector<QStringList>& rows)
+{
+    grid.beginBulkUpdate();
+    grid.setColCount(int(captions.size()));
+    grid.setRowCount(std::max(2, int(rows.size()) + 1));
+    grid.setRowCells(0, captions);
+    for (qsizetype r = 0; r < rows.size(); ++r) grid.setRowCells(int(r) + 1, rows[r]);
+    for (int c = 0; c < grid.colCount(); ++c) {
+        qsizetype longest = captions.value(c).size() / 2;  // captions wrap onto two lines
+        for (const QStringList& row : rows) longest = std::max(longest, row.value(c).size());
+        grid.setColWidth(c, int(std::clamp<qsizetype>(longest, 6, c == 0 ? 40 : 14)) * kCharacterWidth + 10);
+    }
+    grid.setRowHeight(0, kHeaderRowHeight);
+    grid.endBulkUpdate();
+}
+
+bool PrintStatistics(QPrinter& printer, const StatisticsResult& result, const StatisticsResult& monthly, bool repeated,
+                     QString* error)
+{
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("Статистика отключений"));
+    printer.setResolution(kPrintResolution);
+    const StatisticsBreakdown breakdown = repeated ? StatisticsBreakdown::Feeder : result.request.breakdown;
+
+    StringGrid table;
+    FillStatisticsGrid(table, StatisticsCaptions(breakdown),
+                       repeated ? StatisticsRowTexts(result, RepeatedFeeders(result)) : StatisticsRowTexts(result));
+    QPainter canvas;
+    if (!canvas.begin(&printer)) {
+        if (error) *error = QStringLiteral("Не удалось начать печать.");
+        return false;
+    }
+    bool printed =
+        printGrid(canvas, table, StatisticsTitle(result.request, repeated), StatisticsSummary(result), error);
+    if (printed && !result.reversed.isEmpty()) {
+        StringGrid errors;
+        FillStatisticsGrid(errors, ReversedCaptions(), ReversedRowTexts(result));
+        printed = printer.newPage() && printGrid(canvas, errors, ReversedHeading(), QString(), error);
+    }
+    if (printed) {
+        printed = printer.newPage();
+        if (printed) printCharts(canvas, result, monthly, repeated);
+    }
+    if (!printed) {
+        if (error && error->isEmpty()) *error = QStringLiteral("Принтер не принял новый лист.");
+        printer.abort();
+    }
+    canvas.end();
+    return printed;
+}
+
+bool WriteStatisticsPdf(const QString& path, const StatisticsResult& result, const StatisticsResult& monthly,
+                        bool repeated, QString* error)
+{
+    const QString partial = path + QStringLiteral(".part");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(partial);
+    QString printError;
+    if (!PrintStatistics(printer, result, monthly, repeated, &printError)) {
+        QFile::remove(partial);
+        if (error) *error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, printError);
+        return false;
+    }
+    if (QFileInfo::exists(path)) QFile::remove(path);
+    if (!QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        if (error) *error = QStringLiteral("Не удалось записать файл %1").arg(path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,53 @@
+#include "statistics/statistics_result.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+void StatisticsRow::add(const StatisticsRow& other)
+{
+    outages += other.outages;
+    stillOff += other.stillOff;
+    timed += other.timed;
+    hours += other.hours;
+    undersupply += other.undersupply;
+}
+
+double StatisticsResult::outageShare(const StatisticsRow& row) const
+{
+    return total.outages > 0 ? 100.0 * double(row.outages) / double(total.outages) : 0;
+}
+
+double StatisticsResult::undersupplyShare(const StatisticsRow& row) const
+{
+    return total.undersupply != 0 ? 100.0 * row.undersupply / total.undersupply : 0;
+}
+
+QString ShownKeyText(const QString& stored)
+{
+    QString text = stored;
+    text.replace(QLatin1Char('#'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+QString FoldedKeyText(const QString& stored) { return ShownKeyText(stored).toUpper(); }
+
+QString UnnamedKeyText() { return QStringLiteral("(не указано)"); }
+
+QVector<StatisticsRow> RepeatedFeeders(const StatisticsResult& feederResult, int minimum)
+{
+    QVector<StatisticsRow> rows;
+    for (const StatisticsRow& row : feederResult.rows)
+        if (row.outages >= minimum && row.key != UnnamedKeyText()) rows.push_back(row);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const StatisticsRow& a, const StatisticsRow& b) { return a.outages > b.outages; });
+    return rows;
+}
+
+QString MonthKeyText(const QString& yearMonth)
+{
+    static const char* const names[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                        "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    const int month = yearMonth.mid(5, 2).toInt();
+    if (yearMonth.size() != 7 || month < 1 || month > 12) return yearMonth;
+    return QString::fromUtf8(names[month - 1]) + QLatin1Char(' ') + yearMonth.left(4);
+}
