@@ -55,7 +55,7 @@ int runDrillWorker(const QStringList& arguments)
         record.ReasonText = name + QLatin1Char('#');
         QElapsedTimer wait;
         wait.start();
-        const SaveOutageResult result = SaveOutage(0, record, &base);
+        const SaveOutageResult result = SaveOutage(0, record, tag, &base);
         const qint64 ms = wait.elapsed();
         if (result.saved()) {
             say(QStringLiteral("ACK %1 %2").arg(name).arg(ms));
