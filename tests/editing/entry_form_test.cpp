@@ -93,9 +93,15 @@ TEST_F(EntryFormTest, RecordEditShowsTheRecordAndEditRecordTakesItBack)
     EXPECT_EQ(record.ResGroupName.str(), structure::kNorth);
     EXPECT_EQ(record.ResName.str(), structure::kField);
     EXPECT_EQ(record.PodstText, QStringLiteral("ПС Южная#Т-1#"));
-    EXPECT_EQ(record.RpTpText, QStringLiteral("A#B#"));
-    EXPECT_EQ(record.FiderText, QStringLiteral("Ф-7#"));
+    // Texts the user did not touch keep their stored form.
+    EXPECT_EQ(record.RpTpText, QStringLiteral("A##B#"));
+    EXPECT_EQ(record.FiderText, QStringLiteral("Ф-7"));
     EXPECT_EQ(record.RegionText.size(), 41);
+    // An edited one is stored from its lines, each followed by "#".
+    form->RichEdit2->setPlainText(QStringLiteral("A\nB\nC"));
+    TransferRecord(QStringLiteral("clearrecord"), *form);
+    TransferRecord(QStringLiteral("edit-record"), *form);
+    EXPECT_EQ(record.RpTpText, QStringLiteral("A#B#C#"));
     EXPECT_EQ(record.RegionLines[0].str(), QString(35, QLatin1Char('r')));
     EXPECT_DOUBLE_EQ(record.PowerNotGiven, 12.5);
 }

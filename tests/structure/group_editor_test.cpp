@@ -246,13 +246,10 @@ TEST_P(GroupEditorTest, NameWhoseCapitalisedFormIsListedIsStoredButNotListedTwic
 
 TEST_P(GroupEditorTest, NamesThatWouldBreakAStatementAreStoredAndShownExactly)
 {
+    // Each fits a RES name (12 characters) and, renamed with " 2", a group name (15).
     const QStringList names = {
-        QStringLiteral("O'Brien\"; DROP TABLE x; --"),
-        QStringLiteral(":name"),
-        QStringLiteral("(+)"),
-        QStringLiteral("a'' OR '1'='1"),
-        QStringLiteral("Sysdate from dual"),
-        QStringLiteral("?$1 %s \\ /*"),
+        QStringLiteral("O'Brien\"; --"), QStringLiteral(":name"),        QStringLiteral("(+)"),
+        QStringLiteral("'' OR '1'='1"),  QStringLiteral("Sysdate from"), QStringLiteral("?$1 %s \\ /*"),
         QStringLiteral("Ёлкин-ЦЭС"),
     };
     addGroup(1, "Западная");
@@ -456,14 +453,14 @@ TEST_P(GroupEditorTest, RenameWorksOnTheFocusedList)
         // Unchanged and cancelled change nothing; the initial text is the name.
         dialogs->expectInput("Изменение...", "Введите новое имя...", c.item);
         dialogs->expectInput("Изменение...", "Введите новое имя...", std::nullopt);
-        dialogs->expectInput("Изменение...", "Введите новое имя...", c.item + "-новый");
+        dialogs->expectInput("Изменение...", "Введите новое имя...", c.item + "-нов");
         editor->tbEditName->click();
         editor->tbEditName->click();
         EXPECT_EQ(text(c.query), c.item);
         editor->tbEditName->click();
-        EXPECT_EQ(text(c.query), c.item + "-новый");
-        EXPECT_EQ(list->currentItem()->text(), c.item + "-новый");
-        EXPECT_EQ(ConfigRecOf(list->currentItem())->Name, c.item + "-новый");
+        EXPECT_EQ(text(c.query), c.item + "-нов");
+        EXPECT_EQ(list->currentItem()->text(), c.item + "-нов");
+        EXPECT_EQ(ConfigRecOf(list->currentItem())->Name, c.item + "-нов");
         EXPECT_EQ(dialogs->history().front().initial, c.item);
     }
 }
