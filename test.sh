@@ -6,6 +6,8 @@ cd "$(dirname "$0")"
 root=$PWD
 scripts/install_deps.sh --test
 scripts/build.sh
+# Dispatchers' desktops run with LANG=ru_RU.UTF-8: the suite runs under it.
+scripts/ensure_locale.sh ru_RU.UTF-8
 
 work=$(mktemp -d /tmp/outage-test.XXXXXX)
 chmod 755 "$work"
@@ -34,5 +36,9 @@ export OUTAGE_TEST_WORK="$work"
 export QT_QPA_PLATFORM=offscreen
 
 cd "${OUTAGE_BUILD_DIR:-build}"
-ctest --output-on-failure -j "$(nproc)" "$@"
+LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 ctest --output-on-failure -j "$(nproc)" "$@"
+# The platform and exchange tests once more under the build machine's locale.
+if [ $# -eq 0 ]; then
+  LANG=C.UTF-8 LC_ALL=C.UTF-8 ctest --output-on-failure -j "$(nproc)" -L '^(platform|exchange)$'
+fi
 if [ $# -eq 0 ]; then "$root/scripts/package_check.sh"; fi  # the package stage runs with the whole suite

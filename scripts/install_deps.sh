@@ -13,7 +13,7 @@ packages=(
   fonts-crosextra-carlito fonts-liberation2 qt6-translations-l10n
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(postgresql postgresql-client python3-xlrd python3-openpyxl poppler-utils)
+  packages+=(postgresql postgresql-client python3-xlrd python3-openpyxl poppler-utils locales)
   packages+=(dpkg-dev file lintian)  # the package stage: CPack's dependency scan, lintian
 fi
 

@@ -4,6 +4,7 @@
 // whose sdku.ini names one.
 #include "admin/admin_command.h"
 #include "admin/report_options.h"
+#include "app/page_controls.h"
 #include "app/session_state.h"
 #include "app/startup_values.h"
 #include "db/ora_message.h"
@@ -38,6 +39,17 @@ int runReport(const AdminArguments& args)
     request.inputs.intervalStart = interval.start;
     request.inputs.intervalEnd = interval.end;
     request.inputs.intervalCaption = interval.caption;
+    // The window empties and disables the lists a page has no use for; a
+    // report must not filter or title a page in a way the window never can.
+    const PageControls controls = PageControlsFor(request.inputs.species, 3);
+    for (const auto& [option, cleared] : {std::pair{QStringLiteral("group"), controls.clearGroupList},
+                                          std::pair{QStringLiteral("res"), controls.clearResList}})
+        if (cleared && args.has(option))
+            throw AdminUsageError(
+                QStringLiteral("--%1 does not apply to page %2: the window has no %3 list there")
+                    .arg(option)
+                    .arg(request.inputs.species)
+                    .arg(option == QLatin1String("res") ? QStringLiteral("RES") : QStringLiteral("group")));
     request.inputs.groupText = args.text(QStringLiteral("group"));
     request.inputs.resText = args.text(QStringLiteral("res"));
     request.inputs.nameFilterOn = args.has(QStringLiteral("name"));
@@ -92,8 +104,8 @@ AdminCommand reportCommand()
             {"from", "DD.MM.YYYY", false, "first day of the interval (with --to)"},
             {"to", "DD.MM.YYYY", false, "last day of the interval (with --from)"},
             {"mode", "MODE", false, "interval (default), not-on-in-interval or not-on-now"},
-            {"group", "NAME", false, "RES group, as typed into the group list"},
-            {"res", "NAME", false, "RES, as typed into the RES list"},
+            {"group", "NAME", false, "RES group, as typed into the group list (not on page 5)"},
+            {"res", "NAME", false, "RES, as typed into the RES list (not on pages 2 and 5)"},
             {"name", "TEXT", false, "part of the substation or line name (\"Выборка ПС или ВЛ\")"},
             {"xls", "FILE", false, "write the page as an Excel workbook"},
             {"xlsx", "FILE", false, "write the page as an Excel 2007+ workbook (no 65,536-row limit)"},

@@ -6,7 +6,7 @@
 
 namespace {
 
-void fillFromRow(const TNoteDataSet& row, Undersupply& record, QString& readMark)
+void fillFromRow(int id, const TNoteDataSet& row, Undersupply& record, QString& readMark)
 {
     // An empty result reads as zeros and empty texts, like a row of NULLs.
     const bool none = row.eof();
@@ -30,6 +30,10 @@ void fillFromRow(const TNoteDataSet& row, Undersupply& record, QString& readMark
     record.ReasonLines = SplitTextLinesBounded(record.ReasonText);
     record.PowerNotGiven = none ? 0.0 : row.fieldAsFloat(QStringLiteral("POWER_NOT_GIVE"));
     readMark = text("HWO_EDIT");
+    auto integer = [&](const char* column) {
+        return none ? 0 : static_cast<std::int32_t>(row.fieldAsInteger(QLatin1String(column)));
+    };
+    record.Stored = {id, integer("ID_GRRES"), record.ResGroupName, integer("ID_RES"), record.ResName};
 }
 
 }  // namespace
@@ -51,9 +55,11 @@ bool ReadOutage(int id, Undersupply& record, QString& readMark, TFOracleBase* ba
     Undersupply read = record;
     QString mark;
     try {
-        fillFromRow(query, read, mark);
+        fillFromRow(id, query, read, mark);
     } catch (const std::exception&) {
-        return true;  // the row could not be read; swallowed as designed
+        // The record still holds whatever outage was read before: a form
+        // opened on it would save that outage's values over this one.
+        return false;
     }
     record = read;
     readMark = mark;

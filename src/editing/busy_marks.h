@@ -16,9 +16,9 @@
 class TFOracleBase;
 
 // Reads the live outage with ID_KESTRUNS = id into record and readMark
-// (SenderName untouched).  An identifier without a live row gives zeros and
-// empty texts.  False, with record and readMark unchanged, when the query
-// could not be opened.
+// (SenderName untouched), its group and RES identifiers into record.Stored.  An identifier without a live row gives
+// zeros and empty texts.  False, with record and readMark unchanged, when the query could not be opened or its row
+// could not be read: no form may then open.
 bool ReadOutage(int id, Undersupply& record, QString& readMark, TFOracleBase* base = nullptr);
 // The same into WorkRecord and the editing state's ReadMark.
 bool ReadOutage(int id, TFOracleBase* base = nullptr);

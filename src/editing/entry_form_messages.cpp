@@ -14,6 +14,16 @@ const QString kBusyRefusalText = QStringLiteral(
 
 QString BusyStatusText(const QString& mark) { return QStringLiteral(" Запись занята: ") + mark + QLatin1Char(' '); }
 
+QString UnknownGroupText(const QString& name)
+{
+    return QStringLiteral("Группа РЭС «") + name + QStringLiteral("» не найдена. Запись не сохранена");
+}
+
+QString UnknownResText(const QString& name)
+{
+    return QStringLiteral("РЭС «") + name + QStringLiteral("» не найден. Запись не сохранена");
+}
+
 std::optional<QString> MissingFieldMessage(int formSpecies, const Undersupply& record)
 {
     switch (formSpecies) {

@@ -2,6 +2,7 @@
 // The texts the entry form shows while an outage is opened, saved and closed,
 // and the check of the required fields before saving.
 
+#include "db/server_read_only_text.h"  // kServerReadOnlyText: nothing saved, the form stays open
 #include "editing/work_record.h"
 
 #include <QString>
@@ -22,9 +23,9 @@ inline const QString kWriteErrorText = QStringLiteral("Ошибка записи
 inline const QString kOutageMissingText =
     QStringLiteral("Запись об отключении удалена или не найдена.\nИзменения не сохранены.");
 inline const QString kNoIdentifierText = QStringLiteral("Сбой при обращении к серверу!\nПопробуйте еще раз!");
-// While the main server is read-only nothing can be saved; the form stays open.
-inline const QString kServerReadOnlyText = QStringLiteral(
-    "Сервер в данный момент не принимает изменений.\nЗапись не сохранена, попробуйте сохранить её позже.");
+// An outage that could not be read is not opened in any form.
+inline const QString kOutageReadFailedText =
+    QStringLiteral("Не удалось прочитать запись об отключении с сервера.\nПопробуйте еще раз.");
 inline const QString kCloseReminderCaption = QStringLiteral("Напоминание");
 inline const QString kCloseReminderText = QStringLiteral("Вы не забыли сохранить запись?");
 inline const QString kMarkFailureText =
@@ -33,6 +34,10 @@ inline const QString kMarkFailureText =
 // Message captions of the system.
 inline const QString kWarningCaption = QStringLiteral("Предупреждение");
 inline const QString kErrorCaption = QStringLiteral("Ошибка");
+
+// A save refused because no structure row bears the group or RES name given.
+QString UnknownGroupText(const QString& name);  // "Группа РЭС «…» не найдена. Запись не сохранена"
+QString UnknownResText(const QString& name);  // "РЭС «…» не найден. Запись не сохранена"
 
 // The check of group and RES by the species the form is laid out for: the
 // message that stops the save, or nothing.  Species 3 and 5 need neither.

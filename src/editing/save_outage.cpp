@@ -10,6 +10,7 @@
 #include <QThread>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,6 +28,19 @@ int LookUpId(const QString& table, const QString& idColumn, const QString& nameC
     lookup.setText(QStringLiteral("NAME_"), name);
     if (!lookup.NoteOpen()) throw DbError(QStringLiteral("lookup of ") + table + QStringLiteral(" failed"));
     return lookup.eof() ? 0 : static_cast<int>(lookup.fieldAsInteger(idColumn));
+}
+
+// The identifier to store for a group or RES name: the stored one while the
+// name is the one read with the outage, 0 for no name, else the one the name
+// finds.  Nothing when a name was given and no row bears it.
+std::optional<int> StructureId(bool sameOutage, const QString& name, const QString& storedName, int storedId,
+                               const std::function<int()>& lookUp)
+{
+    if (sameOutage && name == storedName) return storedId;
+    if (name.isEmpty()) return 0;
+    const int found = lookUp();
+    if (found == 0) return std::nullopt;
+    return found;
 }
 
 void BindRecord(TNoteQuery& query, const Undersupply& record, int groupId, int resId)
@@ -171,11 +185,21 @@ SaveOutageResult SaveOutage(int id, const Undersupply& record, const QString& bu
         TNoteQuery query(module);
         for (const QString& line : SaveOutageStatementLines(id)) query.addLine(line);
         if (id == 0) query.declareVariable(QStringLiteral("P0"), DbType::Integer);
-        const int resId = LookUpId(QStringLiteral("KESTRUN_RES"), QStringLiteral("ID_RES"), QStringLiteral("NAME_RES"),
-                                   record.ResName, module);
-        const int groupId = LookUpId(QStringLiteral("KESTRUN_GRRES"), QStringLiteral("ID_GRRES"),
-                                     QStringLiteral("NAME_GRRES"), record.ResGroupName, module);
-        BindRecord(query, record, groupId, resId);
+        const bool sameOutage = id != 0 && record.Stored.outageId == id;
+        const std::optional<int> resId =
+            StructureId(sameOutage, record.ResName, record.Stored.resName, record.Stored.resId, [&] {
+                return LookUpId(QStringLiteral("KESTRUN_RES"), QStringLiteral("ID_RES"), QStringLiteral("NAME_RES"),
+                                record.ResName, module);
+            });
+        const std::optional<int> groupId =
+            StructureId(sameOutage, record.ResGroupName, record.Stored.groupName, record.Stored.groupId, [&] {
+                return LookUpId(QStringLiteral("KESTRUN_GRRES"), QStringLiteral("ID_GRRES"),
+                                QStringLiteral("NAME_GRRES"), record.ResGroupName, module);
+            });
+        if (!groupId) return {SaveStatus::UnknownGroup, id, record.ResGroupName};
+        // On species 2 the RES name field carries the group: no RES is meant.
+        if (!resId && record.Species != 2) return {SaveStatus::UnknownRes, id, record.ResName};
+        BindRecord(query, record, *groupId, resId.value_or(0));
         if (id == 0) return Insert(query, *module, options);
         return Update(query, id, busyMark, *module);
     } catch (const std::exception& error) {

@@ -23,6 +23,8 @@ enum class SaveStatus {
     Saved,           // written and committed
     ServerReadOnly,  // the main server takes no changes now; nothing was tried
     NoIdentifier,    // no new identifier could be taken; nothing was written
+    UnknownGroup,    // no group bears the group name the user gave; nothing was written
+    UnknownRes,      // no RES bears the RES name the user gave; nothing was written
     Failed,          // the statement failed (rolled back and reported as a database error)
     MarkLost,        // an update found the busy mark no longer ours; nothing was written
     Missing,         // an update found no live outage (deleted meanwhile); nothing was written
@@ -31,7 +33,7 @@ enum class SaveStatus {
 struct SaveOutageResult {
     SaveStatus status = SaveStatus::Failed;
     int id = 0;      // the outage written (the new identifier of an insert)
-    QString detail;  // the database's message of a failure
+    QString detail;  // the database's message of a failure; the name not found
     bool saved() const { return status == SaveStatus::Saved; }
 };
 
@@ -51,6 +53,10 @@ QStringList SaveOutageStatementLines(int id);
 
 // Writes record: id 0 inserts a new outage, any other id updates that outage
 // provided busyMark (the workstation's own mark) still stands in it.
+// The group and RES identifiers come from their names; an update of the outage
+// record.Stored was read from keeps the stored identifiers of names the record
+// still holds unchanged.  A name given but not found stops the save (except
+// the RES name of species 2, which holds the group: that page has no RES).
 SaveOutageResult SaveOutage(int id, const Undersupply& record, const QString& busyMark, TFOracleBase* base = nullptr,
                             const SaveOutageOptions& options = {});
 // The same for WorkRecord.

@@ -82,7 +82,7 @@ std::optional<QString> RequestTimeCaption(DayDate time, const QString& dateCapti
 }
 
 EditRecordOutcome EditRecord(const EntryFormValues& form, Undersupply& record, const QString& groupFallback,
-                             int currentYear)
+                             int currentYear, bool keepUnchangedTexts)
 {
     // Reads one date or time; on failure the field becomes zero and the
     // command stops there.
@@ -106,7 +106,9 @@ EditRecordOutcome EditRecord(const EntryFormValues& form, Undersupply& record, c
         {&Undersupply::ReasonText, &Undersupply::ReasonLines},
     };
     auto takeText = [&](int index) {
-        record.*kTexts[index].text = JoinTextLines(form.lines[index]);
+        QString& text = record.*kTexts[index].text;
+        if (!keepUnchangedTexts || FillLinesFromText(text) != form.lines[index])
+            text = JoinTextLines(form.lines[index]);
         record.*kTexts[index].lines = LineListOf(form.lines[index]);
     };
     for (int i = kPodstText; i <= kRegionText; ++i) takeText(i);

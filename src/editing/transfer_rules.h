@@ -82,9 +82,11 @@ struct EditRecordOutcome {
 // "edit-record": the form into the record, field by field in the designed
 // order.  An unreadable date or time zeroes its own field and ends the command
 // at once; an unreadable amount zeroes the amount.  The group is the text of
-// ComboBox1, or groupFallback when that is empty.
+// ComboBox1, or groupFallback when that is empty.  With keepUnchangedTexts
+// (a stored outage being changed) a text whose lines the user left as they
+// were shown keeps its stored form, whatever its length and its "#"s.
 EditRecordOutcome EditRecord(const EntryFormValues& form, Undersupply& record, const QString& groupFallback,
-                             int currentYear);
+                             int currentYear, bool keepUnchangedTexts = false);
 
 // "record-edit" of the register set: the record into the form.  Edit1 gets the
 // group on species 2, the RES otherwise.  (The caller keeps ResGroupName as

@@ -49,6 +49,18 @@ inline constexpr int kTextLineCount = 5;
 // The first five lines of a multi-line text, each of at most 35 characters.
 using TextLines = std::array<BoundedString<kTextLineCapacity>, kTextLineCount>;
 
+// The group and RES of an outage as ReadOutage found them stored.  A save of
+// that outage keeps these identifiers while the record still names them, so
+// a stored name longer than the record keeps (written by another program) or
+// a structure row renamed meanwhile never turns them into 0.
+struct StoredStructure {
+    std::int32_t outageId = 0;  // ID_KESTRUNS read; 0 when nothing was read
+    std::int32_t groupId = 0;   // ID_GRRES
+    QString groupName;          // its name as the record holds it (cut to 15)
+    std::int32_t resId = 0;     // ID_RES
+    QString resName;            // its name as the record holds it (cut to 12)
+};
+
 // Record type of the working record, fields in their declared order.  Of a
 // date/time pair only the whole days of the date field and only the fraction
 // of the time field count; zero means "not set" in all four.
@@ -72,6 +84,7 @@ struct Undersupply {
     double PowerNotGiven = 0;  // MW*h
     BoundedString<kResGroupNameCapacity> ResGroupName;
     BoundedString<kSenderNameCapacity> SenderName;
+    StoredStructure Stored;  // set by ReadOutage; no transfer command touches it
 };
 
 // The one working record of the program.
@@ -90,7 +103,7 @@ QString DisplayTextForm(const QString& text);
 
 // "clearrecord" of the register command set: dates, times and the undersupply
 // become zero; ResName, ResGroupName, SenderName and all line lists become
-// empty.  Species and the five texts keep their values.
+// empty.  Species, the five texts and Stored keep their values.
 void ClearRecord(Undersupply& record);
 
 // The register command set on the working record, for the commands that need

@@ -2,6 +2,7 @@
 
 #include "app/session_state.h"
 #include "db/oracle_base.h"
+#include "platform/host_info.h"
 
 #include <stdexcept>
 
@@ -12,7 +13,14 @@ TFOracleBase& Workstation::module() const
     return *module;
 }
 
-QString Workstation::ComputerName() const { return computerName ? *computerName : session().ComputerName; }
+QString Workstation::ComputerName() const
+{
+    const QString name = computerName ? *computerName : session().ComputerName;
+    // An empty mark would be stored as NULL: the outage would never show busy
+    // and every other workstation's save would pass.
+    if (name.trimmed().isEmpty()) return workstationMarkName(name, hostIPv4Address());
+    return name;
+}
 
 int Workstation::AccessLevel() const { return accessLevel ? *accessLevel : session().AccessLevel; }
 

@@ -22,6 +22,8 @@ struct Workstation {
 
     // The module in use (throws std::logic_error when there is none).
     TFOracleBase& module() const;
+    // The busy-mark value; never empty (the workstation's address stands in
+    // for a missing host name).
     QString ComputerName() const;
     int AccessLevel() const;
     // The main server takes changes now.

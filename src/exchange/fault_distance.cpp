@@ -2,8 +2,8 @@
 
 #include "platform/format_settings.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -31,10 +31,13 @@ std::optional<long double> fieldValue(const QString& fieldText)
     if (text.isEmpty() || text == QStringLiteral(".")) return std::nullopt;
     for (QChar c : text)
         if (!(c.isDigit() || c == u'.')) return std::nullopt;
+    // from_chars reads '.' whatever the process locale says (strtold would
+    // expect ',' on a Russian desktop and stop at the '.').
     const QByteArray latin = text.toLatin1();
-    char* end = nullptr;
-    const long double value = std::strtold(latin.constData(), &end);
-    if (end != latin.constData() + latin.size()) return std::nullopt;
+    long double value = 0;
+    const char* end = latin.constData() + latin.size();
+    const auto read = std::from_chars(latin.constData(), end, value);
+    if (read.ec != std::errc() || read.ptr != end) return std::nullopt;
     return value;
 }
 

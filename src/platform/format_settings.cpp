@@ -2,8 +2,8 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -48,18 +48,24 @@ QString formatGeneralFloat(double value, int significantDigits)
     const int precision = significantDigits < 1 ? 1 : (significantDigits > 17 ? 17 : significantDigits);
     if (value == 0) return QStringLiteral("0");
 
-    // printf rounds to the requested number of significant digits and tells
-    // the decimal exponent: "d.ddddde+XX".
+    // to_chars rounds to the requested number of significant digits and tells
+    // the decimal exponent: "d.ddddde+XX".  Unlike printf it ignores the
+    // process locale, which under a Russian desktop would write "d,dddd".
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, std::fabs(value));
-    const std::string text(buffer);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, precision - 1);
+    const std::string text(buffer, written.ptr);
     const auto ePos = text.find('e');
     std::string digits;
     for (std::size_t i = 0; i < ePos; ++i)
-        if (text[i] != '.') digits += text[i];
+        if (text[i] >= '0' && text[i] <= '9') digits += text[i];
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     // exponent counts the digits before the decimal point: value = 0.digits * 10^exponent
-    const int exponent = std::stoi(text.substr(ePos + 1)) + 1;
+    int exponent = 0;
+    const char* exponentText = text.c_str() + ePos + 1;
+    if (*exponentText == '+') ++exponentText;
+    std::from_chars(exponentText, text.c_str() + text.size(), exponent);
+    exponent += 1;
 
     QString result = value < 0 ? QStringLiteral("-") : QString();
     const QString digitText = QString::fromLatin1(digits.c_str());

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkInterface>
 #include <QSysInfo>
 
 #ifdef Q_OS_WIN
@@ -16,19 +18,20 @@
 #endif
 
 namespace {
+
 constexpr int kMaxComputerNameLength = 31;
-}
+const QString kUnknownAddress = QStringLiteral("Неизвестный");
 
-QString computerName() { return QSysInfo::machineHostName().left(kMaxComputerNameLength); }
-
-QString hostIPv4Address()
+// The first IPv4 address the host name resolves to; on Debian that is usually
+// the loopback entry of /etc/hosts (127.0.1.1), the same on every machine.
+QString hostNameAddress()
 {
     const QByteArray host = QSysInfo::machineHostName().toLocal8Bit();
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    QString address = QStringLiteral("Неизвестный");
+    QString address = kUnknownAddress;
     if (!host.isEmpty() && getaddrinfo(host.constData(), nullptr, &hints, &found) == 0) {
         for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
             if (entry->ai_family != AF_INET || !entry->ai_addr) continue;
@@ -40,6 +43,47 @@ QString hostIPv4Address()
     }
     if (found) freeaddrinfo(found);
     return address;
+}
+
+}  // namespace
+
+QString workstationMarkName(const QString& hostName, const QString& address)
+{
+    if (hostName.trimmed().isEmpty()) return address.left(kMaxComputerNameLength);
+    return hostName.left(kMaxComputerNameLength);
+}
+
+QString computerName()
+{
+    const QString hostName = QSysInfo::machineHostName();
+    return workstationMarkName(hostName, hostName.trimmed().isEmpty() ? hostIPv4Address() : QString());
+}
+
+std::optional<QString> chooseLanAddress(const std::vector<NetworkInterfaceFacts>& interfaces)
+{
+    for (const NetworkInterfaceFacts& facts : interfaces) {
+        if (!facts.up || facts.loopback) continue;
+        for (const QString& text : facts.addresses) {
+            const QHostAddress address(text);
+            if (address.protocol() != QAbstractSocket::IPv4Protocol || address.isLoopback() || address.isLinkLocal())
+                continue;
+            return address.toString();
+        }
+    }
+    return std::nullopt;
+}
+
+QString hostIPv4Address()
+{
+    std::vector<NetworkInterfaceFacts> interfaces;
+    for (const QNetworkInterface& entry : QNetworkInterface::allInterfaces()) {
+        NetworkInterfaceFacts facts;
+        facts.up = entry.flags().testFlag(QNetworkInterface::IsUp);
+        facts.loopback = entry.flags().testFlag(QNetworkInterface::IsLoopBack);
+        for (const QNetworkAddressEntry& address : entry.addressEntries()) facts.addresses << address.ip().toString();
+        interfaces.push_back(std::move(facts));
+    }
+    return chooseLanAddress(interfaces).value_or(hostNameAddress());
 }
 
 QString currentDirectory() { return QDir::currentPath(); }

@@ -1,5 +1,6 @@
 #include "structure/group_editor_rules.h"
 
+#include "editing/work_record.h"
 #include "structure/group_editor_store.h"
 
 namespace group_editor {
@@ -60,6 +61,22 @@ QString RenameFailedText() { return QStringLiteral("Ошибка изменен�
 QString EmptyNameText() { return QStringLiteral("Имя не может быть пустым!"); }
 
 bool IsBlankName(const QString& name) { return name.trimmed().isEmpty(); }
+
+int NameCapacity(int mode) { return mode == kEditGroups ? kResGroupNameCapacity : kResNameCapacity; }
+
+QString TooLongNameText(int mode)
+{
+    return (mode == kEditGroups ? QStringLiteral("Название группы РЭС-ов не может быть длиннее ")
+                                : QStringLiteral("Название РЭС не может быть длиннее ")) +
+           QString::number(NameCapacity(mode)) + QStringLiteral(" символов!");
+}
+
+std::optional<QString> NameRefusal(int mode, const QString& name)
+{
+    if (IsBlankName(name)) return EmptyNameText();
+    if (name.size() > NameCapacity(mode)) return TooLongNameText(mode);
+    return std::nullopt;
+}
 
 bool IsNoNewName(const std::optional<QString>& answer, const QString& unchangedText)
 {

@@ -44,6 +44,14 @@ QString EmptyNameText();
 bool IsNoNewName(const std::optional<QString>& answer, const QString& unchangedText);
 bool IsBlankName(const QString& name);
 
+// The longest name the register keeps: 15 characters for a group (mode 1),
+// 12 for a RES (mode 2).  An outage keeps only that many of its group's and
+// RES's names, and a longer name could not be found again when it is saved.
+int NameCapacity(int mode);
+QString TooLongNameText(int mode);
+// Why a typed name cannot be stored (blank or too long); nothing when it can.
+std::optional<QString> NameRefusal(int mode, const QString& name);
+
 // The text with the Latin letters a to z turned to capitals (other letters,
 // Cyrillic included, stay as they are).
 QString UpperLatin(const QString& text);

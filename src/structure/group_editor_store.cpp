@@ -15,6 +15,12 @@ bool groupsMode(int mode) { return mode == kEditGroups; }
 
 TFOracleBase* GroupEditorStore::base() const { return base_ ? base_ : TFOracleBase::Default(); }
 
+bool GroupEditorStore::mainWritable() const
+{
+    const TFOracleBase* module = base();
+    return module && module->MainWritable.load();
+}
+
 QStringList GroupEditorStore::LeftListStatementLines(int mode)
 {
     if (groupsMode(mode))

@@ -23,6 +23,9 @@ public:
 
     // The database module the statements run on (the default one unless given).
     TFOracleBase* base() const;
+    // The main server takes changes now (the wrappers would skip every change
+    // and call it done).
+    bool mainWritable() const;
 
     // Statements of the lists (exposed for the dialect tests).
     static QStringList LeftListStatementLines(int mode);

@@ -109,11 +109,20 @@ TEST_P(PasswordChangeTest, ElevenCharactersCannotBeTyped)
 
 TEST_P(PasswordChangeTest, LongerStoredValuesAreShownWhole)
 {
-    db->exec(QStringLiteral("UPDATE QVL_USER_PSW SET NAME = 'a_very_long_login', "
-                            "ALLNAME = 'Константинопольский К.К.' WHERE TABNUM = 5"));
+    db->exec(
+        QStringLiteral("UPDATE QVL_USER_PSW SET NAME = 'a_very_long_login', "
+                       "ALLNAME = 'Константинопольский К.К.' WHERE TABNUM = 5"));
     auto form = openForm();
     EXPECT_EQ(form->E_NAME->text(), QStringLiteral("a_very_long_login"));
     EXPECT_EQ(form->E_ALLNAME->text(), QStringLiteral("Константинопольский К.К."));
+    // Typing never makes the name longer: not at its end, not after a deletion.
+    form->E_NAME->setFocus();
+    form->E_NAME->end(false);
+    QTest::keyClicks(form->E_NAME, QStringLiteral("xy"));
+    EXPECT_EQ(form->E_NAME->text(), QStringLiteral("a_very_long_login"));
+    QTest::keyClick(form->E_NAME, Qt::Key_Backspace);
+    QTest::keyClicks(form->E_NAME, QStringLiteral("xy"));
+    EXPECT_EQ(form->E_NAME->text(), QStringLiteral("a_very_long_logi"));
 }
 
 TEST_P(PasswordChangeTest, EveryActivationReloadsAndEmptiesThePasswords)

@@ -11,6 +11,7 @@
 #include "editing/forms/edi_form.h"
 #include "editing/forms/limited_text_edit.h"
 #include "editing/transfer_rules.h"
+#include "platform/host_info.h"
 #include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
 #include "support/scripted_dialogs.h"
@@ -107,6 +108,29 @@ TEST_P(EditingCommands, BusyMarkBetweenTwoWorkstations)
     a.editing().ChangeCommand();
     EXPECT_EQ(database->read(1).podst, QStringLiteral("ПС Лесная#"));
     EXPECT_EQ(markOf(1), QString());
+}
+
+TEST_P(EditingCommands, WorkstationWithoutAHostNameStillMarksItsOutage)
+{
+    database->insert(outage(1));
+    TestStation a(*database, QString());  // the system reports no host name
+    TestStation b(*database, QStringLiteral("PC-B"));
+    ASSERT_TRUE(a.pick(0, 1));
+    ASSERT_TRUE(b.pick(0, 1));
+    ScriptedDialogs dialogs;
+    expectForm(dialogs, [&](TEdiForm& form) {
+        // The workstation's address stands in: never an empty mark (NULL).
+        EXPECT_EQ(markOf(1), hostIPv4Address());
+        EXPECT_FALSE(markOf(1).isEmpty());
+        expectForm(dialogs, [&](TEdiForm& other) {
+            EXPECT_EQ(other.StaticText1_1->text(), BusyStatusText(hostIPv4Address()));
+            other.reject();
+        });
+        b.editing().ChangeCommand();
+        form.reject();
+    });
+    a.editing().ChangeCommand();
+    EXPECT_EQ(markOf(1), QString());  // its own mark is freed on closing
 }
 
 TEST_P(EditingCommands, OwnStaleMarkStillSavesAndCloseFreesIt)
@@ -313,6 +337,61 @@ TEST_P(EditingCommands, FailedStatementKeepsTheFormAndWhatWasTyped)
     });
     a.editing().ChangeCommand();
     EXPECT_EQ(database->read(1).reason, QStringLiteral("Падение дерева#"));
+}
+
+TEST_P(EditingCommands, FailedReadOpensNoFormOverAnotherOutage)
+{
+    database->insert(outage(1));
+    StoredOutage other = outage(2);
+    other.group = 2;
+    other.res = 3;
+    other.podst = QStringLiteral("ПС Речная#");
+    other.power = 9;
+    database->insert(other);
+    TestStation a(*database, QStringLiteral("PC-A"));
+    // Outage 2 opened and closed: the working record still holds it.
+    ASSERT_TRUE(a.pick(0, 2));
+    {
+        ScriptedDialogs dialogs;
+        expectForm(dialogs, [](TEdiForm& form) { form.reject(); });
+        a.editing().ChangeCommand();
+    }
+    ASSERT_TRUE(a.pick(0, 1));
+    database->db().exec(QStringLiteral("ALTER TABLE KESTRUNS RENAME COLUMN HWO_EDIT TO HWO_GONE"));
+    {
+        ScriptedDialogs dialogs;  // the error, and no form
+        expectPlain(dialogs, kOutageReadFailedText);
+        a.editing().ChangeCommand();
+    }
+    database->db().exec(QStringLiteral("ALTER TABLE KESTRUNS RENAME COLUMN HWO_GONE TO HWO_EDIT"));
+    const StoredOutage first = database->read(1);
+    EXPECT_EQ(first.podst, QStringLiteral("ПС Лесная#"));
+    EXPECT_EQ(first.group, 1);
+    EXPECT_EQ(first.mark, QString());
+}
+
+TEST_P(EditingCommands, GroupNameLongerThanTheRecordKeepsTheOutagesGroup)
+{
+    // Another program named group 1 with more than the record's 15 characters.
+    database->db().exec(
+        QStringLiteral("UPDATE KESTRUN_GRRES SET NAME_GRRES = 'Северные электросети' WHERE ID_GRRES = 1"));
+    StoredOutage line = outage(1, 2);
+    line.res = 0;
+    database->insert(line);
+    TestStation a(*database, QStringLiteral("PC-A"));
+    ASSERT_TRUE(a.pick(2, 1));
+    ScriptedDialogs dialogs;
+    expectForm(dialogs, [&](TEdiForm& form) {
+        form.RichEdit1->setPlainText(QStringLiteral("ПС Лесная-2"));
+        expectSaveQuestion(dialogs);
+        form.BitBtn3->click();
+        EXPECT_FALSE(form.isVisible());
+    });
+    a.editing().ChangeCommand();
+    const StoredOutage stored = database->read(1);
+    EXPECT_EQ(stored.podst, QStringLiteral("ПС Лесная-2#"));
+    EXPECT_EQ(stored.group, 1);
+    EXPECT_EQ(stored.res, 0);
 }
 
 TEST_P(EditingCommands, ReadOnlyServerKeepsTheForm)

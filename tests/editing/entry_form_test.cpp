@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -92,9 +93,15 @@ TEST_F(EntryFormTest, RecordEditShowsTheRecordAndEditRecordTakesItBack)
     EXPECT_EQ(record.ResGroupName.str(), structure::kNorth);
     EXPECT_EQ(record.ResName.str(), structure::kField);
     EXPECT_EQ(record.PodstText, QStringLiteral("ПС Южная#Т-1#"));
-    EXPECT_EQ(record.RpTpText, QStringLiteral("A#B#"));
-    EXPECT_EQ(record.FiderText, QStringLiteral("Ф-7#"));
+    // Texts the user did not touch keep their stored form.
+    EXPECT_EQ(record.RpTpText, QStringLiteral("A##B#"));
+    EXPECT_EQ(record.FiderText, QStringLiteral("Ф-7"));
     EXPECT_EQ(record.RegionText.size(), 41);
+    // An edited one is stored from its lines, each followed by "#".
+    form->RichEdit2->setPlainText(QStringLiteral("A\nB\nC"));
+    TransferRecord(QStringLiteral("clearrecord"), *form);
+    TransferRecord(QStringLiteral("edit-record"), *form);
+    EXPECT_EQ(record.RpTpText, QStringLiteral("A#B#C#"));
     EXPECT_EQ(record.RegionLines[0].str(), QString(35, QLatin1Char('r')));
     EXPECT_DOUBLE_EQ(record.PowerNotGiven, 12.5);
 }
@@ -241,6 +248,34 @@ TEST_F(EntryFormTest, TextFieldsHoldAtMost500Characters)
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("start") + QString(495, QLatin1Char('p')));
 }
 
+TEST_F(EntryFormTest, LongerStoredTextsAreShownWholeAndKeptUnlessEdited)
+{
+    // Another program stored 612 characters; the field takes 500 by typing.
+    const QString stored = QString(300, QLatin1Char('a')) + QStringLiteral("##") + QString(310, QLatin1Char('b'));
+    record = SampleRecord();
+    record.PodstText = stored;
+    loadForChange(0);
+    LimitedTextEdit* edit = form->RichEdit1;
+    EXPECT_EQ(edit->toPlainText(), QString(300, QLatin1Char('a')) + u'\n' + QString(310, QLatin1Char('b')));
+
+    TransferRecord(QStringLiteral("clearrecord"), *form);
+    EditRecordFromForm(*form);
+    EXPECT_EQ(record.PodstText, stored) << "an unchanged text is saved as stored";
+
+    // Typing cannot make it longer, not even after a deletion.
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral("xyz"));
+    EXPECT_EQ(edit->toPlainText().size(), 611);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    EXPECT_EQ(edit->toPlainText(), QString(300, QLatin1Char('a')) + u'\n' + QString(309, QLatin1Char('b')));
+
+    // An edited text is stored from its lines.
+    TransferRecord(QStringLiteral("clearrecord"), *form);
+    EditRecordFromForm(*form);
+    EXPECT_EQ(record.PodstText, QString(300, QLatin1Char('a')) + u'#' + QString(309, QLatin1Char('b')) + u'#');
+}
+
 TEST_F(EntryFormTest, AmountFieldTakesTypedDigits)
 {
     DigitMaskEdit* amount = form->MaskEdit1;
@@ -322,6 +357,26 @@ TEST_F(EntryFormTest, ChangeActivationSelectsTheOutagesGroupAndRes)
     form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(structure::kSouth));
     form->ComboBox1Change();
     EXPECT_EQ(form->Edit1->text(), structure::kSouth);
+}
+
+TEST_F(EntryFormTest, EscOnTheReminderKeepsTheFormAndWhatWasTyped)
+{
+    // The real message box: Esc, Esc must not close the form unsaved.
+    DialogService* previous = DialogService::install(nullptr);
+    form->station().accessLevel = 3;
+    form->show();
+    form->RichEdit1->setPlainText(QStringLiteral("ПС Новая"));
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        asked = box != nullptr && box != form.get();
+        if (asked) QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    DialogService::install(previous);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->RichEdit1->toPlainText(), QStringLiteral("ПС Новая"));
 }
 
 TEST_F(EntryFormTest, CloseAsksLevels1And3ForAReminder)

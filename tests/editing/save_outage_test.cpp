@@ -3,6 +3,7 @@
 // failures that must not pass for a save.
 
 #include "editing/save_outage.h"
+#include "editing/busy_marks.h"
 #include "editing/editing_fixture.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,54 @@ TEST_P(SaveOutageTest, AnIdentifierTakenEveryTimeIsReportedAfterAFewTries)
     EXPECT_EQ(tries, 3);
     EXPECT_EQ(database->count(QStringLiteral("NAME_PODST = 'mine#'")), 0);
     EXPECT_FALSE(module->ADatabase.inTransaction());
+}
+
+TEST_P(SaveOutageTest, StoredGroupAndResSurviveNamesALookupCannotFind)
+{
+    // Another program stored a group name longer than the record's 15 characters.
+    database->db().exec(
+        QStringLiteral("UPDATE KESTRUN_GRRES SET NAME_GRRES = 'Северные электросети' WHERE ID_GRRES = 1"));
+    StoredOutage old;
+    old.id = 5;
+    old.group = 1;
+    old.res = 2;
+    old.off = at(2024, 3, 10, 7, 0);
+    old.podst = QStringLiteral("old#");
+    old.mark = QStringLiteral("PC-A");
+    database->insert(old);
+    Undersupply r;
+    QString mark;
+    ASSERT_TRUE(ReadOutage(5, r, mark, module.get()));
+    EXPECT_EQ(r.ResGroupName.str(), QStringLiteral("Северные электр"));
+    r.PodstText = QStringLiteral("new#");
+    ASSERT_EQ(SaveOutage(5, r, QStringLiteral("PC-A"), module.get()).status, SaveStatus::Saved);
+    EXPECT_EQ(database->read(5).podst, QStringLiteral("new#"));
+    EXPECT_EQ(database->read(5).group, 1);
+    EXPECT_EQ(database->read(5).res, 2);
+
+    // Names the user gave that no row bears stop the save and are named.
+    const struct {
+        QString group, res;
+        SaveStatus status;
+        QString detail;
+    } refused[] = {
+        {r.ResGroupName, QStringLiteral("Нет такого"), SaveStatus::UnknownRes, QStringLiteral("Нет такого")},
+        {QStringLiteral("Нет группы"), r.ResName, SaveStatus::UnknownGroup, QStringLiteral("Нет группы")},
+    };
+    for (const auto& c : refused) {
+        Undersupply changed = r;
+        changed.ResGroupName = c.group;
+        changed.ResName = c.res;
+        changed.PodstText = QStringLiteral("lost#");
+        const SaveOutageResult result = SaveOutage(5, changed, QStringLiteral("PC-A"), module.get());
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.detail, c.detail);
+    }
+    // The stored identifiers belong to outage 5 only: a new outage looks the
+    // cut name up, finds nothing and is not written.
+    EXPECT_EQ(SaveOutage(0, r, {}, module.get()).status, SaveStatus::UnknownGroup);
+    EXPECT_EQ(database->read(5).podst, QStringLiteral("new#"));
+    EXPECT_EQ(database->count(), 1);
 }
 
 TEST_P(SaveOutageTest, NothingIsWrittenWhileTheServerTakesNoChanges)

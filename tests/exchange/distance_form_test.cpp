@@ -188,6 +188,58 @@ TEST_P(DistanceFormTest, RowWithoutMarkAndOutageBusyElsewhereDoNotOpen)
     EXPECT_EQ(database->read(kId).mark, QStringLiteral("WS-9"));
 }
 
+TEST_P(DistanceFormTest, FailedReadOpensNoFormOverAnotherOutage)
+{
+    StoredOutage other;
+    other.id = kId + 1;
+    other.group = 2;
+    other.species = kLineSpecies110;
+    other.off = at(2024, 3, 15, 8, 0);
+    other.podst = QStringLiteral("ВЛ-110 Северная#");
+    database->insert(other);
+    // The other outage opened and left: the working record still holds it.
+    ASSERT_TRUE(station->pick(kLineSpecies110, kId + 1));
+    {
+        ScriptedDialogs dialogs;
+        dialogs->expectModal(QStringLiteral("DistanceForm"), [](QDialog& form) {
+            form.reject();
+            return form.result();
+        });
+        FaultDistanceCommand(station->editing());
+    }
+    ASSERT_TRUE(station->pick(kLineSpecies110, kId));
+    database->db().exec(QStringLiteral("ALTER TABLE KESTRUNS RENAME COLUMN HWO_EDIT TO HWO_GONE"));
+    {
+        ScriptedDialogs dialogs;  // the error, and no form
+        dialogs->expectMessage(QStringLiteral("Отключения потребителей"), kOutageReadFailedText, MessageButton::Ok);
+        FaultDistanceCommand(station->editing());
+    }
+    database->db().exec(QStringLiteral("ALTER TABLE KESTRUNS RENAME COLUMN HWO_GONE TO HWO_EDIT"));
+    EXPECT_EQ(database->read(kId).podst, QStringLiteral("ВЛ-110 Южная#отпайка на ПС Лесная#"));
+    EXPECT_EQ(database->read(kId).mark, QString());
+}
+
+TEST_P(DistanceFormTest, ReadOnlyServerKeepsTheFormAndWhatWasTyped)
+{
+    // Read-only from the start: not even the busy mark could be taken.
+    station->module().MainWritable = false;
+    open([&](TDistanceForm& form) {
+        ScriptedDialogService& script = static_cast<ScriptedDialogService&>(dialogs());
+        form.MaskEdit1->setFieldText(QStringLiteral("042,50"));
+        script.expectMessage(kWarningCaption, kServerReadOnlyText, MessageButton::Ok);
+        form.BitBtn2->click();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.MaskEdit1->fieldText(), QStringLiteral("042,50"));
+        script.expectMessage(kWarningCaption, kServerReadOnlyText, MessageButton::Ok);
+        form.BitBtn4->click();  // clearing changes nothing either
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.MaskEdit1->fieldText(), QStringLiteral("042,50"));
+        form.reject();
+        return form.result();
+    });
+    EXPECT_EQ(database->read(kId).region, QStringLiteral("старое место"));
+}
+
 TEST_P(DistanceFormTest, LengthFieldFillsBlanksAtOnceDistancesWhenLeft)
 {
     open([&](TDistanceForm& form) {

@@ -4,6 +4,7 @@
 #include "exchange/fault_distance.h"
 
 #include "qt_printers.h"
+#include "support/russian_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,16 @@ TEST(FaultDistance, RelativeErrorIsCutTowardZeroAndWrittenWithAComma)
         ASSERT_TRUE(shown.has_value()) << c.length << " " << c.computed << " " << c.actual;
         EXPECT_EQ(*shown, QString::fromUtf8(c.shown)) << c.length << " " << c.computed << " " << c.actual;
     }
+}
+
+TEST(FaultDistance, ComputesUnderTheRussianDesktopLocale)
+{
+    RussianProcessLocale russian;
+    ASSERT_TRUE(russian.active());
+    EXPECT_EQ(ComputeFaultError(QStringLiteral("042,50"), QStringLiteral("012,30"), QStringLiteral("012,00")),
+              QStringLiteral("0,7"));
+    EXPECT_EQ(ComputeFaultError(QStringLiteral("003,00"), QStringLiteral("002,00"), QStringLiteral("000,99")),
+              QStringLiteral("33,66"));
 }
 
 TEST(FaultDistance, ZeroOrUnreadableValuesAreRefused)

@@ -17,10 +17,10 @@
 #include "register/register_columns.h"
 
 #include <gtest/gtest.h>
-#include <QRegularExpression>
 #include <QDir>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -186,6 +186,10 @@ TEST_P(RegisterReportTest, BadCommandLinesAndUnwritableFilesFailClearly)
              Case{{"--page", "0", "--from", "01.02.2024", "--xls", "a.xls"}, 2, "--to"},
              Case{{"--page", "0", "--from", "31.02.2024", "--to", "01.03.2024", "--xls", "a.xls"}, 2, "31.02.2024"},
              Case{{"--page", "0", "--xls", missing}, 1, "нет/r.xls"},
+             // The window has no RES list on page 2 and neither list on page 5.
+             Case{{"--page", "2", "--res", "Лесной", "--xls", "a.xls"}, 2, "--res does not apply to page 2"},
+             Case{{"--page", "5", "--group", "Северные ЭС", "--xls", "a.xls"}, 2, "--group does not apply to page 5"},
+             Case{{"--page", "5", "--res", "Лесной", "--xls", "a.xls"}, 2, "--res does not apply to page 5"},
          }) {
         const AdminRun run = runAdmin(QStringList{QStringLiteral("report")} + db + c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString() << "\n" << run.output.toStdString();

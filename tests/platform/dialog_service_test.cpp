@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -245,7 +246,7 @@ TEST(ScriptedDialogs, GuardFailsTheTestOnUnexpectedOrMissingPrompts)
 // the answer of the button pressed.
 struct QtBoxCase {
     MessageButtons buttons;
-    QString press;  // button text to click; empty: close the box with Escape
+    QString press;  // button text to click; empty: press Esc
     MessageButton expected;
 };
 
@@ -258,6 +259,9 @@ TEST(QtDialogService, MessageBoxShowsRussianButtons)
         {MessageButton::Ok | MessageButton::Cancel, QStringLiteral("Отмена"), MessageButton::Cancel},
         {MessageButton::Ok, QStringLiteral("OK"), MessageButton::Ok},
         {MessageButton::Ok | MessageButton::Cancel, QString(), MessageButton::Cancel},
+        {MessageButton::Ok, QString(), MessageButton::Ok},
+        // Esc is no answer to a question: not "&Нет", which may throw work away.
+        {MessageButton::Yes | MessageButton::No, QString(), MessageButton::NoButton},
     };
     for (const auto& c : cases) {
         QStringList texts;
@@ -270,7 +274,7 @@ TEST(QtDialogService, MessageBoxShowsRussianButtons)
             icon = box->icon();
             for (QAbstractButton* button : box->buttons()) texts << button->text();
             if (c.press.isEmpty()) {
-                box->reject();
+                QTest::keyClick(box, Qt::Key_Escape);
                 return;
             }
             for (QAbstractButton* button : box->buttons())

@@ -4,6 +4,7 @@
 #include "platform/format_settings.h"
 
 #include "qt_print.h"
+#include "support/russian_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,19 @@ TEST(FormatSettings, GeneralFloatForm)
         EXPECT_EQ(formatGeneralFloat(c.value, c.digits), QString::fromUtf8(c.expected))
             << c.value << " with " << c.digits << " digits";
     }
+}
+
+TEST(FormatSettings, NumbersIgnoreTheProcessLocale)
+{
+    // A Russian desktop's C library writes and reads numbers with ','; the
+    // program's own rules must not change with it.
+    RussianProcessLocale russian;
+    ASSERT_TRUE(russian.active());
+    EXPECT_EQ(formatGeneralFloat(12.5, 15), QStringLiteral("12,5"));
+    EXPECT_EQ(formatGeneralFloat(1.5e20, 15), QStringLiteral("1,5E20"));
+    EXPECT_EQ(formatGeneralFloat(-0.000012, 15), QStringLiteral("-1,2E-5"));
+    EXPECT_EQ(parseFloatText(QStringLiteral("12,5")), 12.5);
+    EXPECT_EQ(parseFloatText(QStringLiteral("12.5")), 12.5);
 }
 
 TEST(FormatSettings, GeneralFloatFormOfNonNumbers)

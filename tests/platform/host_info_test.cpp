@@ -28,6 +28,41 @@ TEST(HostInfo, AddressIsDottedIPv4OrUnknown)
     for (const QString& octet : address.split(QLatin1Char('.'))) EXPECT_LE(octet.toInt(), 255) << address.toStdString();
 }
 
+TEST(HostInfo, LanAddressIsTheFirstIPv4OfAnInterfaceUpNotLoopbackNotLinkLocal)
+{
+    using Interfaces = std::vector<NetworkInterfaceFacts>;
+    const struct {
+        const char* what;
+        Interfaces interfaces;
+        std::optional<QString> chosen;
+    } cases[] = {
+        {"Debian desk: loopback first, then the LAN card",
+         {{true, true, {"127.0.0.1", "::1"}}, {true, false, {"fe80::1%eth0", "192.168.100.200"}}},
+         QStringLiteral("192.168.100.200")},
+        {"a card that is down is passed over",
+         {{false, false, {"10.0.0.5"}}, {true, false, {"10.0.0.6"}}},
+         QStringLiteral("10.0.0.6")},
+        {"link-local and loopback addresses are no LAN address",
+         {{true, false, {"169.254.10.20", "127.0.1.1", "172.16.3.4"}}},
+         QStringLiteral("172.16.3.4")},
+        {"the first suitable interface wins",
+         {{true, false, {"10.1.1.1"}}, {true, false, {"10.2.2.2"}}},
+         QStringLiteral("10.1.1.1")},
+        {"IPv6 only", {{true, false, {"2001:db8::5"}}}, std::nullopt},
+        {"nothing up but loopback", {{true, true, {"127.0.0.1"}}, {false, false, {"192.168.1.9"}}}, std::nullopt},
+        {"no interfaces", {}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chooseLanAddress(c.interfaces), c.chosen) << c.what;
+}
+
+TEST(HostInfo, BusyMarkNameFallsBackToTheAddress)
+{
+    EXPECT_EQ(workstationMarkName(QStringLiteral("PULT-3"), QStringLiteral("10.0.0.5")), QStringLiteral("PULT-3"));
+    EXPECT_EQ(workstationMarkName(QString(40, u'w'), QStringLiteral("10.0.0.5")), QString(31, u'w'));
+    EXPECT_EQ(workstationMarkName(QString(), QStringLiteral("10.0.0.5")), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(workstationMarkName(QStringLiteral("  "), QStringLiteral("10.0.0.5")), QStringLiteral("10.0.0.5"));
+}
+
 TEST(HostInfo, ProgramFileNameHasNoFolder) { EXPECT_EQ(executableFileName(), QStringLiteral("test_platform")); }
 
 TEST(HostInfo, CurrentDirectoryFollowsChanges)

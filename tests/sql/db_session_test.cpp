@@ -4,6 +4,7 @@
 #include "platform/sql/db_error.h"
 #include "platform/sql/db_statement.h"
 #include "platform/sql/schema_setup.h"
+#include "platform/sql/session_label.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -157,9 +158,42 @@ TEST_P(DbSessionTest, SessionLabelNamesModuleActionAndClient)
     s.setSql("SELECT current_setting('application_name') A FROM dual");
     s.open();
     EXPECT_EQ(s.fieldAsText("A"), QString("Outage register 10.0.0.5 4711"));
-    session.setClientInfo(QString(100, u'7'));
+    // The server keeps 63 bytes; the Cyrillic title takes 45 of them, yet the
+    // address and the whole personnel number must survive.
+    session.setModule(QStringLiteral("Отключения потребителей"), QStringLiteral("192.168.100.200"));
+    session.setClientInfo(QStringLiteral("12345678"));
     s.open();
-    EXPECT_EQ(s.fieldAsText("A"), QString("Outage register 10.0.0.5 ") + QString(63 - 25, u'7'));
+    // (The server shows each byte of a non-ASCII character as "?".)
+    const QString label = s.fieldAsText("A");
+    EXPECT_TRUE(label.endsWith(QStringLiteral(" 192.168.100.200 12345678"))) << label.toStdString();
+    EXPECT_EQ(label.toUtf8().size(), 62) << label.toStdString();
+}
+
+TEST(SessionLabel, AddressAndPersonnelNumberSurviveTheCut)
+{
+    struct Case {
+        const char* module;
+        const char* action;
+        const char* client;
+        int maxBytes;
+        const char* label;
+    };
+    for (const Case& c : {
+             Case{"Outage register", "10.0.0.5", "4711", 63, "Outage register 10.0.0.5 4711"},
+             Case{"Отключения потребителей", "192.168.100.200", "12345678", 63,
+                  "Отключения потребит 192.168.100.200 12345678"},
+             Case{"Отключения потребителей", "Неизвестный", "-2147483648", 63,
+                  "Отключения пот Неизвестный -2147483648"},
+             Case{"Отключения", "192.168.1.1", "", 63, "Отключения 192.168.1.1"},
+             Case{"Отключения", "10.0.0.1", "123", 14, "10.0.0.1 123"},  // no room for a letter (2 bytes)
+             Case{"Отключения", "10.0.0.1", "123", 15, "О 10.0.0.1 123"},
+             Case{"Title", "10.0.0.1", "123456789", 12, "10.0.0.1 123"},  // the pair alone is too long: cut at the end
+         }) {
+        const QString label = sessionLabel(QString::fromUtf8(c.module), QString::fromUtf8(c.action),
+                                           QString::fromUtf8(c.client), c.maxBytes);
+        EXPECT_EQ(label, QString::fromUtf8(c.label)) << c.module << " " << c.action << " " << c.client;
+        EXPECT_LE(label.toUtf8().size(), c.maxBytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DbSessionTest, ::testing::ValuesIn(allBackends()), backendParamName);

@@ -215,6 +215,20 @@ TEST_P(DbValues, AggregatesFoundByTheirAlias)
     EXPECT_EQ(s.fieldCount(), 1);
 }
 
+TEST_P(DbValues, OutagesWithoutATimeSortAsOnPostgres)
+{
+    insertOutage(1, 45322.25, 0, "a");
+    insertOutage(2, 0, 0, "b");  // no switch-off time: NULL
+    insertOutage(3, 45321.5, 0, "c");
+    using Ids = std::vector<qint64>;
+    EXPECT_EQ(ids("SELECT ID_KESTRUNS FROM KESTRUNS ORDER BY DATE_TIME_OFF"), (Ids{3, 1, 2}));
+    EXPECT_EQ(ids("SELECT ID_KESTRUNS FROM KESTRUNS ORDER BY DATE_TIME_OFF DESC, ID_KESTRUNS"), (Ids{2, 1, 3}));
+    EXPECT_EQ(ids("SELECT ID_KESTRUNS FROM (SELECT ID_KESTRUNS, DATE_TIME_OFF FROM KESTRUNS ORDER BY DATE_TIME_OFF "
+                  "LIMIT 2) X ORDER BY ID_KESTRUNS DESC"),
+              (Ids{3, 1}));
+    EXPECT_EQ(ids("SELECT ID_KESTRUNS FROM KESTRUNS ORDER BY DATE_TIME_OFF NULLS FIRST"), (Ids{2, 3, 1}));
+}
+
 TEST_P(DbValues, UpperLowerFoldCyrillicAndLikeBinds)
 {
     db->exec(

@@ -67,12 +67,24 @@ const Case kCases[] = {
      "kestrun_res_in_gr.id_res = kestrun_res.id_res\r\nWHERE kestrun_grres.del_prop = 0"},
     // Aliases, (+) on the left side, a constant in the join, two plain tables, ORDER BY kept.
     {"SELECT * FROM a x, b y, c WHERE x.id(+) = c.id AND x.k(+) = 5 AND c.v = y.v ORDER BY 1",
-     "SELECT * FROM b y, c LEFT JOIN a x ON x.id = c.id AND x.k = 5\r\nWHERE c.v = y.v\r\nORDER BY 1",
+     "SELECT * FROM b y, c LEFT JOIN a x ON x.id = c.id AND x.k = 5\r\nWHERE c.v = y.v\r\nORDER BY 1 NULLS LAST",
      "SELECT * FROM b y CROSS JOIN c LEFT JOIN a x ON x.id = c.id AND x.k = 5\r\nWHERE c.v = y.v\r\nORDER BY 1"},
     // In a sub-query; BETWEEN's AND is not a condition boundary.
     {"SELECT (SELECT COUNT(*) FROM a, b WHERE a.i = b.i (+) AND a.d BETWEEN 1 AND 2) N FROM dual",
      "SELECT (SELECT COUNT(*) FROM a LEFT JOIN b ON a.i = b.i\r\nWHERE a.d BETWEEN 1 AND 2) N FROM dual",
      "SELECT (SELECT COUNT(*) FROM a LEFT JOIN b ON a.i = b.i\r\nWHERE a.d BETWEEN 1 AND 2) N FROM dual"},
+    // SQLite sorts NULLs as PostgreSQL does: last ascending, first descending.
+    {"SELECT A FROM T ORDER BY DATE_TIME_OFF, b.X desc , NVL(C, 0) ASC",
+     "SELECT A FROM T ORDER BY DATE_TIME_OFF NULLS LAST, b.X desc NULLS FIRST , COALESCE(C, 0) ASC NULLS LAST",
+     "SELECT A FROM T ORDER BY DATE_TIME_OFF, b.X desc , COALESCE(C, 0) ASC"},
+    {"SELECT (SELECT MAX(X) FROM (SELECT X FROM U ORDER BY X DESC LIMIT 3)) M FROM T ORDER BY A NULLS FIRST;",
+     "SELECT (SELECT MAX(X) FROM (SELECT X FROM U ORDER BY X DESC NULLS FIRST LIMIT 3)) M FROM T ORDER BY A NULLS "
+     "FIRST;",
+     "SELECT (SELECT MAX(X) FROM (SELECT X FROM U ORDER BY X DESC LIMIT 3)) M FROM T ORDER BY A NULLS FIRST;"},
+    {"SELECT ROW_NUMBER() OVER (ORDER BY D ROWS UNBOUNDED PRECEDING) FROM T ORDER BY 'ORDER BY' -- ORDER BY x",
+     "SELECT ROW_NUMBER() OVER (ORDER BY D NULLS LAST ROWS UNBOUNDED PRECEDING) FROM T ORDER BY 'ORDER BY' NULLS "
+     "LAST -- ORDER BY x",
+     "SELECT ROW_NUMBER() OVER (ORDER BY D ROWS UNBOUNDED PRECEDING) FROM T ORDER BY 'ORDER BY' -- ORDER BY x"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Statements, DialectCase, ::testing::ValuesIn(kCases));

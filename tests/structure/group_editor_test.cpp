@@ -246,13 +246,10 @@ TEST_P(GroupEditorTest, NameWhoseCapitalisedFormIsListedIsStoredButNotListedTwic
 
 TEST_P(GroupEditorTest, NamesThatWouldBreakAStatementAreStoredAndShownExactly)
 {
+    // Each fits a RES name (12 characters) and, renamed with " 2", a group name (15).
     const QStringList names = {
-        QStringLiteral("O'Brien\"; DROP TABLE x; --"),
-        QStringLiteral(":name"),
-        QStringLiteral("(+)"),
-        QStringLiteral("a'' OR '1'='1"),
-        QStringLiteral("Sysdate from dual"),
-        QStringLiteral("?$1 %s \\ /*"),
+        QStringLiteral("O'Brien\"; --"), QStringLiteral(":name"),        QStringLiteral("(+)"),
+        QStringLiteral("'' OR '1'='1"),  QStringLiteral("Sysdate from"), QStringLiteral("?$1 %s \\ /*"),
         QStringLiteral("Ёлкин-ЦЭС"),
     };
     addGroup(1, "Западная");
@@ -456,14 +453,14 @@ TEST_P(GroupEditorTest, RenameWorksOnTheFocusedList)
         // Unchanged and cancelled change nothing; the initial text is the name.
         dialogs->expectInput("Изменение...", "Введите новое имя...", c.item);
         dialogs->expectInput("Изменение...", "Введите новое имя...", std::nullopt);
-        dialogs->expectInput("Изменение...", "Введите новое имя...", c.item + "-новый");
+        dialogs->expectInput("Изменение...", "Введите новое имя...", c.item + "-нов");
         editor->tbEditName->click();
         editor->tbEditName->click();
         EXPECT_EQ(text(c.query), c.item);
         editor->tbEditName->click();
-        EXPECT_EQ(text(c.query), c.item + "-новый");
-        EXPECT_EQ(list->currentItem()->text(), c.item + "-новый");
-        EXPECT_EQ(ConfigRecOf(list->currentItem())->Name, c.item + "-новый");
+        EXPECT_EQ(text(c.query), c.item + "-нов");
+        EXPECT_EQ(list->currentItem()->text(), c.item + "-нов");
+        EXPECT_EQ(ConfigRecOf(list->currentItem())->Name, c.item + "-нов");
         EXPECT_EQ(dialogs->history().front().initial, c.item);
     }
 }
@@ -555,6 +552,72 @@ TEST_P(GroupEditorTest, FailedChangesShowTheirMessagesAndKeepTheLists)
         EXPECT_FALSE(module->ADatabase.inTransaction());
         db->exec(c.repairSql);
     }
+}
+
+// --- Names the register cannot hold, and a read-only server ---
+
+TEST_P(GroupEditorTest, NamesLongerThanTheRegisterHoldsAreRefused)
+{
+    seedStructure();
+    const QString groupTooLong = QStringLiteral("Северные электросети");  // 20 characters; 15 fit
+    const QString resTooLong = QStringLiteral("Приозерский РЭС");         // 15 characters; 12 fit
+    const QString groupWarning = QStringLiteral("Название группы РЭС-ов не может быть длиннее 15 символов!");
+    const QString resWarning = QStringLiteral("Название РЭС не может быть длиннее 12 символов!");
+    {
+        open(kEditGroups);
+        ScriptedDialogs dialogs;
+        dialogs->expectInput("Добавить...", kGroupPrompt, groupTooLong);
+        dialogs->expectMessage("Предупреждение", groupWarning, MessageButton::Ok);
+        editor->tbAdd->click();
+        pick(editor->lbPGO, QStringLiteral("Западная"));
+        dialogs->expectInput("Изменение...", "Введите новое имя...", groupTooLong);
+        dialogs->expectMessage("Предупреждение", groupWarning, MessageButton::Ok);
+        editor->tbEditName->click();
+        dialogs->expectInput("Изменение...", "Введите новое имя...", groupTooLong.left(15));
+        editor->tbEditName->click();  // exactly 15 is fine
+    }
+    EXPECT_EQ(text("SELECT NAME_GRRES FROM KESTRUN_GRRES WHERE ID_GRRES = 1"), groupTooLong.left(15));
+    {
+        open(kEditGroupMembers, 1);
+        ScriptedDialogs dialogs;
+        dialogs->expectInput("Добавить...", kResPrompt, resTooLong);
+        dialogs->expectMessage("Предупреждение", resWarning, MessageButton::Ok);
+        editor->tbAdd->click();
+        pick(editor->lbPGO_In, QStringLiteral("Северный"));
+        dialogs->expectInput("Изменение...", "Введите новое имя...", resTooLong);
+        dialogs->expectMessage("Предупреждение", resWarning, MessageButton::Ok);
+        editor->tbEditName->click();
+    }
+    EXPECT_EQ(groupRows(), 2);
+    EXPECT_EQ(resRows(), 5);
+    EXPECT_EQ(text("SELECT NAME_RES FROM KESTRUN_RES WHERE ID_RES = 10"), QStringLiteral("Северный"));
+}
+
+TEST_P(GroupEditorTest, ReadOnlyServerChangesNothingAndSaysSo)
+{
+    seedStructure();
+    open(kEditGroupMembers, 1);
+    const QStringList left = listTexts(editor->lbPGO), right = listTexts(editor->lbPGO_In);
+    module->MainWritable = false;
+    const QString readOnly = QStringLiteral(
+        "Сервер в данный момент не принимает изменений.\nЗапись не сохранена, попробуйте сохранить её позже.");
+    ScriptedDialogs dialogs;
+    pick(editor->lbPGO, QStringLiteral("Лесной"));
+    for (QToolButton* button : {editor->tbAdd, editor->tbDelete, editor->tbEditName, editor->sbIn}) {
+        dialogs->expectMessage("Предупреждение", readOnly, MessageButton::Ok);
+        button->click();
+    }
+    pick(editor->lbPGO_In, QStringLiteral("Северный"));
+    dialogs->expectMessage("Предупреждение", readOnly, MessageButton::Ok);
+    editor->sbOut->click();
+    EXPECT_EQ(listTexts(editor->lbPGO), left);
+    EXPECT_EQ(listTexts(editor->lbPGO_In), right);
+    module->MainWritable = true;
+    EXPECT_EQ(groupRows(), 2);
+    EXPECT_EQ(resRows(), 5);
+    EXPECT_EQ(memberships(1, 12), 0);
+    EXPECT_EQ(memberships(1, 10), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KESTRUN_RES WHERE DEL_PROP = 1"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GroupEditorTest, ::testing::ValuesIn(allBackends()), backendParamName);

@@ -68,6 +68,10 @@ TFormChang::TFormChang(TFOracleBase* base, QWidget* parent) : QDialog(parent), b
     E_ALLNAME = MakeEdit(QStringLiteral("E_ALLNAME"), kAllNameLength, false, this);
     E_ALLNAME->setEnabled(false);
     E_NAME = MakeEdit(QStringLiteral("E_NAME"), kNameLength, false, this);
+    // A longer stored name is shown whole (ShowStored), but typing never
+    // makes a name longer than the limit or than it already is.
+    connect(E_NAME, &QLineEdit::textEdited, this,
+            [this] { E_NAME->setMaxLength(qMax(kNameLength, static_cast<int>(E_NAME->text().size()))); });
     E_PWD = MakeEdit(QStringLiteral("E_PWD"), kPasswordLength, true, this);
     E_PWD2 = MakeEdit(QStringLiteral("E_PWD2"), kPasswordLength, true, this);
 

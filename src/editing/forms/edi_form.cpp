@@ -428,6 +428,12 @@ void TEdiForm::BitBtn3Click()
             // was typed can still be read.
             dialogs().message(this, kErrorCaption, kOutageMissingText, MessageIcon::Error, MessageButton::Ok);
             return;
+        case SaveStatus::UnknownGroup:
+            plainMessage(UnknownGroupText(result.detail));
+            return;
+        case SaveStatus::UnknownRes:
+            plainMessage(UnknownResText(result.detail));
+            return;
         case SaveStatus::Failed:
             // The form stays open with everything typed, so that the save can be
             // tried again.

@@ -1,5 +1,6 @@
 #include "editing/forms/editing_dialogs.h"
 
+#include "app/session_state.h"
 #include "editing/busy_marks.h"
 #include "editing/delete_question.h"
 #include "editing/entry_form_messages.h"
@@ -67,7 +68,10 @@ void EditingDialogs::ChangeCommand()
     form.setWindowTitle(EntryFormCaption(state.FormSpecies, EntryFormPurpose::Change));
     if (host_.pages) host_.pages->RememberGridPosition();
 
-    ReadOutage(state.CurrentId, *station_.record, state.ReadMark, station_.base);
+    if (!ReadOutage(state.CurrentId, *station_.record, state.ReadMark, station_.base)) {
+        dialogs().message(host_.window, kApplicationTitle, kOutageReadFailedText, MessageIcon::None, MessageButton::Ok);
+        return;
+    }
     state.EditMode = kEditModeChange;
 
     TransferRecord(QStringLiteral("clearform"), form);

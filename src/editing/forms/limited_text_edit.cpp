@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QTextCursor>
+#include <algorithm>
 
 LimitedTextEdit::LimitedTextEdit(QWidget* parent, int maxLength) : QTextEdit(parent), maxLength_(maxLength)
 {
@@ -24,20 +25,27 @@ void LimitedTextEdit::appendLines(const QStringList& lines)
     if (lines.isEmpty()) return;
     QStringList all = this->lines();
     all += lines;
+    // A stored text is shown whole, also beyond the limit: another program may
+    // have written it, and a save must not cut what the user did not touch.
+    enforcing_ = true;
     setPlainText(all.join(QLatin1Char('\n')));
+    enforcing_ = false;
+    accepted_ = toPlainText();
 }
 
 void LimitedTextEdit::enforceLimit()
 {
     if (enforcing_) return;
     const QString text = toPlainText();
-    if (text.size() <= maxLength_) {
+    // A text shown longer than the limit may shrink but never grow again.
+    const qsizetype allowed = std::max<qsizetype>(maxLength_, accepted_.size());
+    if (text.size() <= allowed) {
         accepted_ = text;
         return;
     }
     // Keep of the change only what still fits, as a field with a maximum
     // length takes typing and pasting.
-    const QString before = accepted_.size() <= maxLength_ ? accepted_ : QString();
+    const QString before = accepted_;
     qsizetype prefix = 0;
     while (prefix < before.size() && prefix < text.size() && before.at(prefix) == text.at(prefix)) ++prefix;
     qsizetype suffix = 0;
@@ -45,9 +53,9 @@ void LimitedTextEdit::enforceLimit()
            before.at(before.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
         ++suffix;
     const qsizetype kept = before.size() - (before.size() - prefix - suffix);  // what the change left of before
-    const qsizetype room = std::max<qsizetype>(0, maxLength_ - kept);
+    const qsizetype room = std::max<qsizetype>(0, allowed - kept);
     const QString inserted = text.mid(prefix, text.size() - prefix - suffix).left(room);
-    const QString result = (text.left(prefix) + inserted + text.right(suffix)).left(maxLength_);
+    const QString result = (text.left(prefix) + inserted + text.right(suffix)).left(allowed);
 
     enforcing_ = true;
     setPlainText(result);

@@ -1,7 +1,8 @@
 #pragma once
 // The multi-line text fields of the entry form: plain text shown as lines,
-// at most a fixed number of characters (a line break counts as one), a
-// vertical scroll bar, Courier New 9 pt.
+// a vertical scroll bar, Courier New 9 pt.  Typing and pasting stop at a fixed
+// number of characters (a line break counts as one); a loaded text longer
+// than that is shown whole and may only shrink.
 
 #include <QStringList>
 #include <QTextEdit>
@@ -17,7 +18,7 @@ public:
     int maxLength() const { return maxLength_; }
     // The lines as shown (none when empty).
     QStringList lines() const;
-    // Appends lines after the ones already there (cut at the limit).
+    // Appends loaded lines after the ones already there, whole.
     void appendLines(const QStringList& lines);
 
 private:

@@ -128,10 +128,13 @@ EditRecordOutcome EditRecordFromForm(TEdiForm& form)
     // The group the form was loaded with stands in for an empty group list
     // only when a stored outage is changed: a new outage must not take the
     // group of whatever outage was opened before it.
+    // Likewise the texts it was loaded with are kept as stored while their
+    // lines stay as shown.
     const EditingState& state = form.state();
-    const QString groupFallback = state.EditMode == kEditModeChange ? state.LoadedGroupName : QString();
+    const bool changing = state.EditMode == kEditModeChange;
+    const QString groupFallback = changing ? state.LoadedGroupName : QString();
     const EditRecordOutcome outcome =
-        EditRecord(ReadEntryForm(form), form.record(), groupFallback, QDate::currentDate().year());
+        EditRecord(ReadEntryForm(form), form.record(), groupFallback, QDate::currentDate().year(), changing);
     if (!outcome.message.isEmpty())
         dialogs().message(&form, kApplicationTitle, outcome.message, MessageIcon::None, MessageButton::Ok);
     return outcome;

@@ -208,6 +208,12 @@ void TDistanceForm::BitBtn4Click() { storeLines({}, QDialog::Rejected); }
 
 void TDistanceForm::storeLines(const std::array<QString, kTextLineCount>& lines, int result)
 {
+    // Nothing can be stored (and no busy mark was taken) while the main server
+    // takes no changes: say so and keep what was typed.
+    if (!station_.mainWritable()) {
+        dialogs().message(this, kWarningCaption, kServerReadOnlyText, MessageIcon::Warning, MessageButton::Ok);
+        return;
+    }
     Undersupply& record = *station_.record;
     const EditingState& state = *station_.state;
     for (int i = 0; i < kTextLineCount; ++i) record.RegionLines[i] = lines[i];
@@ -232,6 +238,14 @@ void TDistanceForm::storeLines(const std::array<QString, kTextLineCount>& lines,
             return;
         case SaveStatus::Missing:
             dialogs().message(this, kErrorCaption, kOutageMissingText, MessageIcon::Error, MessageButton::Ok);
+            return;
+        case SaveStatus::UnknownGroup:
+            dialogs().message(this, kApplicationTitle, UnknownGroupText(saved.detail), MessageIcon::None,
+                              MessageButton::Ok);
+            return;
+        case SaveStatus::UnknownRes:
+            dialogs().message(this, kApplicationTitle, UnknownResText(saved.detail), MessageIcon::None,
+                              MessageButton::Ok);
             return;
         case SaveStatus::NoIdentifier:
         case SaveStatus::Failed:

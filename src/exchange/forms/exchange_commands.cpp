@@ -48,7 +48,10 @@ void FaultDistanceCommand(EditingDialogs& editing)
     EditingState& state = *station.state;
     state.CurrentId = pages->currentRecordId();
     state.FormSpecies = kLineSpecies110;
-    ReadOutage(state.CurrentId, *station.record, state.ReadMark, station.base);
+    if (!ReadOutage(state.CurrentId, *station.record, state.ReadMark, station.base)) {
+        plainMessage(host.window, kOutageReadFailedText);
+        return;
+    }
     if (!state.ReadMark.isEmpty()) {
         plainMessage(host.window, OutageBusyText(state.ReadMark));
         return;

@@ -3,6 +3,7 @@
 #include "platform/sql/db_driver.h"
 #include "platform/sql/db_error.h"
 #include "platform/sql/postgres_driver.h"
+#include "platform/sql/session_label.h"
 #include "platform/sql/sqlite_driver.h"
 
 #include <QDir>
@@ -189,11 +190,7 @@ void DbSession::setClientInfo(const QString& clientInfo)
 void DbSession::applyLabel()
 {
     if (!driver_) return;
-    QStringList parts;
-    for (const QString& part : {module_, action_, clientInfo_}) {
-        if (!part.isEmpty()) parts << part;
-    }
-    driver_->setApplicationName(parts.join(u' '));
+    driver_->setApplicationName(sessionLabel(module_, action_, clientInfo_));
 }
 
 DbDriver& DbSession::driver()

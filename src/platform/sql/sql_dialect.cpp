@@ -2,6 +2,7 @@
 
 #include "platform/sql/db_error.h"
 #include "platform/sql/sql_date_text.h"
+#include "platform/sql/sql_null_order.h"
 #include "platform/sql/sql_outer_join.h"
 #include "platform/sql/sql_tokens.h"
 
@@ -56,7 +57,9 @@ Translation translate(const QString& oracleSql, Target target)
         sql_outer_join::rewrite(lex(oracleSql), pg ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", "));
 
     Translation out;
-    std::map<size_t, QString> appendAfter;  // token index -> text to add after it
+    // token index -> text to add after it
+    std::map<size_t, QString> appendAfter =
+        pg ? std::map<size_t, QString>{} : sql_null_order::postgresNullOrder(tokens);
     std::map<QString, int> bindNumbers;
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
@@ -93,7 +96,7 @@ Translation translate(const QString& oracleSql, Target target)
                 // Computed arguments: the server converts (PostgreSQL's masks read
                 // Oracle's DD, MM, YYYY, HH24, MI, SS alike).
                 out.text += QStringLiteral("TO_TIMESTAMP");
-                if (close < tokens.size()) appendAfter[close] = QStringLiteral("::TIMESTAMP(0)");
+                if (close < tokens.size()) appendAfter[close].prepend(QStringLiteral("::TIMESTAMP(0)"));
             } else {
                 out.text += t.text;  // the SQLite driver registers TO_DATE(text, mask)
             }

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -45,11 +46,12 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// The answer when a box is closed without a button: Cancel, else No, else Ok.
+// The answer when a box is closed without a button (Esc or the close box):
+// Cancel, else no answer to a Yes/No question, else Ok.
 MessageButton closeAnswer(MessageButtons buttons)
 {
     if (buttons.testFlag(MessageButton::Cancel)) return MessageButton::Cancel;
-    if (buttons.testFlag(MessageButton::No)) return MessageButton::No;
+    if (buttons.testFlag(MessageButton::Yes) || buttons.testFlag(MessageButton::No)) return MessageButton::NoButton;
     return MessageButton::Ok;
 }
 
@@ -72,6 +74,25 @@ void placeOwnerless(QDialog& box)
     FitIntoDesktop(&box);
 }
 
+// A message box that Esc and the close box only close.  Qt's own box would
+// press "&Нет" of a Yes/No question, and "No" to "Вы не забыли сохранить
+// запись?" throws away what was typed.
+class MessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override { QDialog::closeEvent(event); }
+};
+
 class QtDialogService final : public DialogService {
 public:
     MessageButton message(QWidget* parent, const QString& caption, const QString& text, MessageIcon icon,
@@ -79,7 +100,7 @@ public:
     {
         if (buttons == MessageButtons()) buttons = MessageButton::Ok;
         QWidget* owner = visibleOwner(parent);
-        QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, owner);
+        MessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, owner);
         for (const ButtonText& entry : kButtons) {
             if (!buttons.testFlag(entry.button)) continue;
             QPushButton* button = box.addButton(entry.standard);

@@ -30,8 +30,9 @@ class DialogService {
 public:
     virtual ~DialogService() = default;
 
-    // Shows a message box; returns the button pressed (the Cancel/No/Ok
-    // fallback when the box is closed another way).
+    // Shows a message box; returns the button pressed.  Esc or the close box
+    // answers Cancel when the box has it, NoButton (no answer) when it asks
+    // Yes or No, otherwise Ok.
     virtual MessageButton message(QWidget* parent, const QString& caption, const QString& text, MessageIcon icon,
                                   MessageButtons buttons, MessageButton defaultButton = MessageButton::NoButton) = 0;
     // Input box: the edited text, or nothing when cancelled.

@@ -192,6 +192,10 @@ MessageButton ScriptedDialogService::message(QWidget*, const QString& caption, c
     const auto expectation = take(prompt);
     if (expectation) {
         if (buttons.testFlag(expectation->button)) return expectation->button;
+        // NoButton plays Esc on a Yes/No question.
+        if (expectation->button == MessageButton::NoButton && !buttons.testFlag(MessageButton::Cancel) &&
+            (buttons.testFlag(MessageButton::Yes) || buttons.testFlag(MessageButton::No)))
+            return MessageButton::NoButton;
         failures_ << QStringLiteral("The answer %1 is not a button of message «%2»: «%3»")
                          .arg(buttonName(expectation->button), caption, text);
     }

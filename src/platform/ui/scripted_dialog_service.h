@@ -51,7 +51,8 @@ public:
         std::function<int(QDialog&)> modal;
     };
 
-    // Message box with exactly this caption and text, answered with button.
+    // Message box with exactly this caption and text, answered with button
+    // (NoButton: Esc on a Yes/No question).
     void expectMessage(const QString& caption, const QString& text, MessageButton answer);
     void expectMessageContaining(const QString& caption, const QString& fragment, MessageButton answer);
     // Input box; nothing means the user cancelled.

@@ -1,6 +1,7 @@
 #include "structure/forms/tf_check_grres.h"
 
 #include "db/oracle_base.h"
+#include "db/server_read_only_text.h"
 #include "structure/forms/config_items.h"
 #include "structure/forms/structure_images.h"
 #include "structure/forms/structure_tool_bar.h"
@@ -212,6 +213,13 @@ MessageButton TF_CheckGRRES::ask(const QString& question)
                              MessageButton::Yes | MessageButton::No);
 }
 
+bool TF_CheckGRRES::refusedWhileReadOnly()
+{
+    if (store_.mainWritable()) return false;
+    dialogs().message(this, kWarningCaption, kServerReadOnlyText, MessageIcon::Warning, MessageButton::Ok);
+    return true;
+}
+
 void TF_CheckGRRES::moveItem(QListWidget* from, QListWidget* to, QListWidgetItem* item)
 {
     from->takeItem(from->row(item));
@@ -224,8 +232,8 @@ std::optional<TConfigRec> TF_CheckGRRES::AddNamedItem(int mode, const TConfigRec
     const std::optional<QString> answer = dialogs().inputText(this, kAddCaption, prompt, prompt);
     if (IsNoNewName(answer, prompt)) return std::nullopt;
     const QString& name = *answer;
-    if (IsBlankName(name)) {
-        dialogs().message(this, kWarningCaption, EmptyNameText(), MessageIcon::Warning, MessageButton::Ok);
+    if (const std::optional<QString> refusal = NameRefusal(mode, name)) {
+        dialogs().message(this, kWarningCaption, *refusal, MessageIcon::Warning, MessageButton::Ok);
         return std::nullopt;
     }
     const AddResult result = AddNamedRecord(store_, mode, name, current);
@@ -247,6 +255,7 @@ std::optional<TConfigRec> TF_CheckGRRES::AddNamedItem(int mode, const TConfigRec
 
 void TF_CheckGRRES::SpeedButton1Click()
 {
+    if (refusedWhileReadOnly()) return;
     const TConfigRec* selected = ConfigRecOf(lbPGO->currentItem());
     const TConfigRec current = selected ? *selected : sourceNode_;
     if (const std::optional<TConfigRec> added = AddNamedItem(groupEditMode_, current)) {
@@ -262,7 +271,7 @@ void TF_CheckGRRES::SpeedButton2Click()
 {
     QListWidgetItem* item = lbPGO->currentItem();
     const TConfigRec* rec = ConfigRecOf(item);
-    if (!rec) return;
+    if (!rec || refusedWhileReadOnly()) return;
     const QString text = item->text();
     if (ask(DeleteQuestion(text)) != MessageButton::Yes) return;
     try {
@@ -298,11 +307,11 @@ void TF_CheckGRRES::tbEditNameClick()
     if (!list) return;
     QListWidgetItem* item = list->currentItem();
     TConfigRec* rec = ConfigRecOf(item);
-    if (!rec) return;
+    if (!rec || refusedWhileReadOnly()) return;
     const std::optional<QString> answer = dialogs().inputText(this, kRenameCaption, kRenamePrompt, rec->Name);
     if (IsNoNewName(answer, rec->Name)) return;
-    if (IsBlankName(*answer)) {
-        dialogs().message(this, kWarningCaption, EmptyNameText(), MessageIcon::Warning, MessageButton::Ok);
+    if (const std::optional<QString> refusal = NameRefusal(groupEditMode_, *answer)) {
+        dialogs().message(this, kWarningCaption, *refusal, MessageIcon::Warning, MessageButton::Ok);
         return;
     }
     if (!store_.RenameItem(groupEditMode_, *rec, *answer)) {
@@ -318,7 +327,7 @@ void TF_CheckGRRES::sbInClick()
     if (groupEditMode_ != kEditGroupMembers) return;
     QListWidgetItem* item = lbPGO->currentItem();
     TConfigRec* rec = ConfigRecOf(item);
-    if (!rec) return;
+    if (!rec || refusedWhileReadOnly()) return;
     const int group = sourceNode_.IdGrres;
     if (store_.AddToGroup(group, rec->IdRes)) {
         rec->IdGrres = group;
@@ -333,7 +342,7 @@ void TF_CheckGRRES::sbOutClick()
 {
     QListWidgetItem* item = lbPGO_In->currentItem();
     TConfigRec* rec = ConfigRecOf(item);
-    if (!rec) return;
+    if (!rec || refusedWhileReadOnly()) return;
     if (store_.RemoveFromGroup(rec->IdGrres, rec->IdRes)) {
         rec->IdGrres = 0;  // the left list holds RES outside every group
         moveItem(lbPGO_In, lbPGO, item);

@@ -67,6 +67,9 @@ private:
     // The list the focus is in, among the two; nullptr for neither.
     QListWidget* focusedList() const;
     void showError(const QString& text);
+    // While the main server takes no changes every change is refused with the
+    // read-only message before anything is asked or shown as done.
+    bool refusedWhileReadOnly();
     void moveItem(QListWidget* from, QListWidget* to, QListWidgetItem* item);
     MessageButton ask(const QString& question);
     bool eventFilter(QObject* watched, QEvent* event) override;
