@@ -9,13 +9,17 @@
 class AdminArguments {
 public:
     AdminArguments() = default;
-    AdminArguments(QString commandName, QString operand, QMap<QString, QString> options)
-        : commandName_(std::move(commandName)), operand_(std::move(operand)), options_(std::move(options))
+    AdminArguments(QString commandName, QString operand, QMap<QString, QString> options, QString secondOperand = {})
+        : commandName_(std::move(commandName)),
+          operand_(std::move(operand)),
+          secondOperand_(std::move(secondOperand)),
+          options_(std::move(options))
     {
     }
 
     const QString& commandName() const { return commandName_; }
     const QString& operand() const { return operand_; }
+    const QString& secondOperand() const { return secondOperand_; }
     bool has(const QString& option) const { return options_.contains(option); }
     // The option's value; empty when it was not given.
     QString text(const QString& option) const { return options_.value(option); }
@@ -29,5 +33,6 @@ public:
 private:
     QString commandName_;
     QString operand_;
+    QString secondOperand_;
     QMap<QString, QString> options_;  // option name -> value (empty for flags)
 };

@@ -30,6 +30,8 @@ struct AdminCommand {
     std::vector<AdminOption> options;
     // Returns the process exit code; throws AdminUsageError or AdminFailure.
     std::function<int(const AdminArguments&)> run;
+    // Name of a second positional operand ("STANDBY_DIR"); empty when none.
+    QString secondOperand;
 
     QString name() const { return words.join(QLatin1Char(' ')); }
 };

@@ -37,6 +37,7 @@ QString synopsis(const AdminCommand& command)
 {
     QString text = command.name();
     if (!command.operand.isEmpty()) text += QLatin1Char(' ') + command.operand;
+    if (!command.secondOperand.isEmpty()) text += QLatin1Char(' ') + command.secondOperand;
     for (const AdminOption& option : command.options) {
         QString part = QStringLiteral("--") + option.name;
         if (!option.valueName.isEmpty()) part += QLatin1Char(' ') + option.valueName;
@@ -115,8 +116,8 @@ const AdminCommand& findCommand(const QStringList& args)
 AdminArguments parseAdminArguments(const AdminCommand& command, const QStringList& args, bool& wantsHelp)
 {
     wantsHelp = false;
-    QString operand;
-    bool haveOperand = false;
+    QString operand, secondOperand;
+    bool haveOperand = false, haveSecondOperand = false;
     QMap<QString, QString> values;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -149,16 +150,21 @@ AdminArguments parseAdminArguments(const AdminCommand& command, const QStringLis
         } else if (!command.operand.isEmpty() && !haveOperand) {
             operand = arg;
             haveOperand = true;
+        } else if (!command.secondOperand.isEmpty() && !haveSecondOperand) {
+            secondOperand = arg;
+            haveSecondOperand = true;
         } else {
             throw AdminUsageError(QStringLiteral("unexpected argument '%1'").arg(arg));
         }
     }
     if (!command.operand.isEmpty() && operand.trimmed().isEmpty())
         throw AdminUsageError(QStringLiteral("missing %1").arg(command.operand));
+    if (!command.secondOperand.isEmpty() && secondOperand.trimmed().isEmpty())
+        throw AdminUsageError(QStringLiteral("missing %1").arg(command.secondOperand));
     for (const AdminOption& option : command.options)
         if (option.required && !values.contains(option.name))
             throw AdminUsageError(QStringLiteral("missing --%1").arg(option.name));
-    return AdminArguments(command.name(), operand, values);
+    return AdminArguments(command.name(), operand, values, secondOperand);
 }
 
 int runAdminTool(const QStringList& args)

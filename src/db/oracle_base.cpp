@@ -83,6 +83,7 @@ void TFOracleBase::readSettings()
     const DbTimeouts timeouts = ReadServerTimeouts(ini);
     ADatabase.setTimeouts(timeouts);
     BDatabase.setTimeouts(timeouts);
+    Standby.readSettings(IniPath());
     ReadServerSettings(ADatabase, 0);
     if (TwoServers) ReadServerSettings(BDatabase, 1);
 }
@@ -112,9 +113,12 @@ void TFOracleBase::StartSessions(bool twoServers)
     ReserveAlive = false;
     ReserveIdle.set();
 
+    Standby.reset();
+
     MainAlive = CheckMainServer();
     if (MirrorToReserve) ReserveAlive = CheckReserveServer();
-    MirrorToReserve = ReserveAlive.load();
+    // A standby found by that check takes no copies from the workstations.
+    MirrorToReserve = ReserveAlive && !Standby.excludesMirroring();
 
     ADatabase.setAfterLogon([this](DbSession& session) { CheckUserOnServer(session); });
     try {
@@ -171,6 +175,7 @@ bool TFOracleBase::ReadSrvRow(DbSession& session, int& main, int& second, int& r
             ro = static_cast<int>(statement.fieldAsInteger(QStringLiteral("RO")));
         }
         statement.close();
+        applyStandbyRole(session, main, second, ro);
     } catch (...) {
         LogOffQuietly(session);
     }
@@ -213,7 +218,8 @@ bool TFOracleBase::CheckMainServer()
 
     // M, S and R are those read before any swap.
     MainWritable = ok && allowsChanges(r) && (m == kModeMain || s == kModeMain);
-    MirrorToReserve = MainWritable && (m == kModeReserve || s == kModeReserve || (m == kModeMain && s == kModeMain));
+    MirrorToReserve = MainWritable && (m == kModeReserve || s == kModeReserve || (m == kModeMain && s == kModeMain)) &&
+                      !Standby.excludesMirroring();
     return ok;
 }
 
@@ -231,6 +237,10 @@ bool TFOracleBase::CheckReserveServer()
         LogOffQuietly(BDatabase);
         result = false;
     }
+    if (result)
+        Standby.probe(ADatabase, BDatabase);
+    else
+        Standby.reserveLost();
     return result;
 }
 
@@ -272,6 +282,12 @@ bool TFOracleBase::CheckServers()
         else
             WakeReserveThread();
         MirrorToReserve = MirrorToReserve && ReserveAlive;
+    } else if (MainAlive && Standby.excludesMirroring()) {
+        // A standby gets no statements, but its replay is still watched.
+        if (ReserveAlive)
+            ReserveAlive = CheckReserveServer();
+        else
+            WakeReserveThread();
     }
     return MainAlive;
 }
