@@ -24,7 +24,8 @@ int main(int argc, char** argv)
     // Only the report lays out and prints register grids, which needs the GUI
     // library (on the offscreen platform: the tool never shows a window).
     if (argc > 1 && qstrcmp(argv[1], "report") == 0) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(keepOnlySeriousQtMessages);
         QApplication app(argc, argv);
         UseDesignedFonts();  // the same faces as the program's printout
