@@ -117,8 +117,10 @@ void TFOracleBase::StartSessions(bool twoServers)
 
     MainAlive = CheckMainServer();
     if (MirrorToReserve) ReserveAlive = CheckReserveServer();
-    // A standby found by that check takes no copies from the workstations.
+    // A standby found by that check takes no copies from the workstations,
+    // and a main server it shows to be superseded is left at once.
     MirrorToReserve = ReserveAlive && !Standby.excludesMirroring();
+    if (Standby.mainSuperseded()) MainAlive = CheckMainServer();
 
     ADatabase.setAfterLogon([this](DbSession& session) { CheckUserOnServer(session); });
     try {
@@ -202,6 +204,8 @@ bool TFOracleBase::CheckMainServer()
         return ok;
     }
 
+    // A former primary still reads as the main server in its old SRV row.
+    if (ok && Standby.mainSuperseded()) ok = false;
     if (!ok) {
         // The reserve server's own mode goes to S, its record of the other
         // server to M.
@@ -254,6 +258,7 @@ bool TFOracleBase::SwapServers()
     const QString mainDatabase = ADatabase.database(), mainUser = ADatabase.user(), mainPassword = ADatabase.password();
     ADatabase.setLogon(BDatabase.database(), BDatabase.user(), BDatabase.password());
     BDatabase.setLogon(mainDatabase, mainUser, mainPassword);
+    Standby.serversSwapped();
 
     try {
         ADatabase.logOn();

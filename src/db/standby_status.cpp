@@ -134,6 +134,8 @@ void StandbyWatch::probe(DbSession& main, DbSession& reserve)
     }
     mainSystemId_ = mainFacts.systemId;
     kind_ = classifyReserve(mainFacts, reserveFacts);
+    mainSuperseded_ = kind_ == ReserveKind::Diverged && !mainFacts.inRecovery && !reserveFacts.inRecovery &&
+                      reserveFacts.timeline > mainFacts.timeline;
     lagBytes_ = kind_ == ReserveKind::Standby && !mainFacts.inRecovery
                     ? std::max<qint64>(0, mainFacts.walPosition - reserveFacts.walPosition)
                     : -1;
@@ -152,6 +154,23 @@ void StandbyWatch::reset()
     reachable_ = false;
     lagBytes_ = -1;
     mainSystemId_.clear();
+    mainSuperseded_ = false;
+}
+
+void StandbyWatch::serversSwapped()
+{
+    // The kind of pair stays until the next look: a standby pair stays
+    // excluded from client mirroring.
+    std::lock_guard lock(mutex_);
+    lagBytes_ = -1;
+    mainSystemId_.clear();
+    mainSuperseded_ = false;
+}
+
+bool StandbyWatch::mainSuperseded() const
+{
+    std::lock_guard lock(mutex_);
+    return mainSuperseded_;
 }
 
 bool StandbyWatch::excludesMirroring() const

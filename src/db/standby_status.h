@@ -74,12 +74,20 @@ public:
     void reserveLost();
     // Forget everything (new sessions).
     void reset();
+    // The sessions exchanged their servers: what was measured of the old main
+    // server no longer applies.
+    void serversSwapped();
 
     // The reserve is (or was at the last look) part of a replicated pair with
     // the main server: the workstations copy nothing to it.
     bool excludesMirroring() const;
     // The reserve is a standby of the main server whose lag is within the limit.
     bool standbyWithinLag() const;
+    // The main server is a former primary whose standby was promoted after it
+    // (the reserve runs on a later timeline of the same cluster): it holds an
+    // old copy of the SRV row that still calls it the main server, and no
+    // change may be stored there.
+    bool mainSuperseded() const;
     ReplicaReserveState state() const;
     // Replay lag in bytes at the last look (-1 when not measured).
     qint64 lagBytes() const;
@@ -92,6 +100,7 @@ private:
     ReserveKind kind_ = ReserveKind::Independent;
     bool reachable_ = false;
     qint64 lagBytes_ = -1;
+    bool mainSuperseded_ = false;
     QString mainSystemId_;  // the main server's identity, kept when it cannot be read
 };
 

@@ -107,6 +107,8 @@ bool ReplicatedClusters::killPrimary() { return !run({"kill", primaryDir()}).isN
 
 bool ReplicatedClusters::promoteStandby() { return !run({"promote", standbyDir()}).isNull(); }
 
+bool ReplicatedClusters::startPrimary() { return !run({"start", primaryDir()}).isNull(); }
+
 QString ReplicatedDatabase::user() { return qEnvironmentVariable("OUTAGE_PG_USER", QStringLiteral("postgres")); }
 
 ReplicatedDatabase::ReplicatedDatabase(const ReplicatedClusters& clusters)
@@ -139,6 +141,11 @@ ReplicatedDatabase::~ReplicatedDatabase()
     try {
         DbSession maintenance;
         logOn(maintenance, clusterPrimaryId_);
+        // A synchronous primary whose standby was promoted has nobody to wait for.
+        DbStatement local(&maintenance);
+        local.setSql(QStringLiteral("SET synchronous_commit = local"));
+        local.execute();
+        maintenance.commit();
         DbStatement drop(&maintenance);
         drop.setSql(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
         drop.execute();

@@ -33,6 +33,8 @@ public:
     bool killPrimary();
     // pg_ctl promote on the standby; returns when it accepts writes.
     bool promoteStandby();
+    // Starts the (killed) primary again.
+    bool startPrimary();
 
     // The script and its output (null on failure, with a test failure added).
     static QString script();

@@ -200,6 +200,24 @@ TEST_P(ReplicatedPairPromotion, EveryWorkstationFollowsAndNoAcknowledgedChangeIs
         EXPECT_EQ(db.queryStandby(countOf(200 + i)), 1) << "saved after the promotion, workstation " << i;
     }
     EXPECT_EQ(db.queryStandby(QStringLiteral("SELECT MAIN * 100 + SECOND * 10 + RO FROM SRV")), 10);
+    if (how == Promotion::CrashThenPgCtl) {
+        // The crashed main server comes back as it was: a primary whose copied
+        // SRV row still calls it the main server.  A workstation that starts
+        // there sees that its reserve was promoted after it, and moves on.
+        ASSERT_TRUE(clusters->startPrimary());
+        StartFolder lateFolder;
+        lateFolder.writeIni(pairIni(db.primaryId(), db.standbyId()));
+        const auto late = startModule(lateFolder);
+        EXPECT_EQ(late->Standby.state(), ReplicaReserveState::Diverged);
+        EXPECT_EQ(late->ADatabase.database(), db.standbyId());
+        EXPECT_TRUE(late->MainWritable);
+        EXPECT_FALSE(late->MirrorToReserve);
+        EXPECT_TRUE(saveChange(*late, 300));
+        EXPECT_TRUE(late->CheckServers());
+        EXPECT_EQ(late->ADatabase.database(), db.standbyId());
+        EXPECT_EQ(db.queryStandby(countOf(300)), 1);
+        EXPECT_EQ(db.queryPrimary(countOf(300)), 0);
+    }
     if (how == Promotion::AdminWithMainAlive) {
         // The old main is told it is a read-only reserve now, and refuses writes.
         EXPECT_EQ(db.queryPrimary(QStringLiteral("SELECT MAIN * 100 + SECOND * 10 + RO FROM SRV")), 102);
