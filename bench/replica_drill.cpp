@@ -221,7 +221,7 @@ int main(int argc, char** argv)
         srv.execute();
         session.commit();
     }
-    const qint64 written = integerOf(primaryDb, o, QString(kWalPosition).arg("pg_current_wal_lsn()"));
+    const qint64 written = integerOf(primaryDb, o, QString(kWalPosition).arg("pg_current_wal_insert_lsn()"));
     for (int i = 0; i < 600; ++i) {
         try {
             if (integerOf(standbyDb, o, QString(kWalPosition).arg("pg_last_wal_replay_lsn()")) >= written) break;

@@ -9,13 +9,15 @@
 namespace {
 
 // One statement for both kinds of server.  The CASE keeps the primary-only
-// functions away from a standby, where they would fail.
+// functions away from a standby, where they would fail.  A primary's position
+// is where its WAL is inserted, not where it is written: with asynchronous
+// commits a committed change may not be written yet.
 const QString kFactsSql = QStringLiteral(
     "SELECT CASE WHEN pg_is_in_recovery() THEN 1 ELSE 0 END AS IN_RECOVERY, "
     "CAST(c.system_identifier AS text) AS SYSTEM_ID, "
     "CASE WHEN pg_is_in_recovery() THEN '' ELSE substr(pg_walfile_name(pg_current_wal_lsn()), 1, 8) END AS TIMELINE, "
     "CAST(COALESCE(pg_wal_lsn_diff(CASE WHEN pg_is_in_recovery() THEN pg_last_wal_replay_lsn() "
-    "ELSE pg_current_wal_lsn() END, '0/0'), 0) AS bigint) AS WAL_POSITION "
+    "ELSE pg_current_wal_insert_lsn() END, '0/0'), 0) AS bigint) AS WAL_POSITION "
     "FROM pg_control_system() c");
 
 constexpr int kModeMainCode = 0;

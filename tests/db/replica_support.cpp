@@ -171,7 +171,7 @@ qint64 ReplicatedDatabase::queryStandby(const QString& sql) { return queryIntege
 bool ReplicatedDatabase::waitForStandby(int timeoutMs)
 {
     const qint64 written =
-        queryPrimary(QStringLiteral("SELECT CAST(pg_wal_lsn_diff(pg_current_wal_lsn(), '0/0') AS bigint)"));
+        queryPrimary(QStringLiteral("SELECT CAST(pg_wal_lsn_diff(pg_current_wal_insert_lsn(), '0/0') AS bigint)"));
     for (int waited = 0; waited < timeoutMs; waited += 50) {
         try {
             const qint64 replayed =
