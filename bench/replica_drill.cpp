@@ -14,6 +14,7 @@
 // asynchronous mode the loss window.
 
 #include "db/oracle_base.h"
+#include "editing/busy_marks.h"
 #include "editing/save_outage.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
@@ -151,6 +152,7 @@ struct Station {
 void work(Station& st, int number, const std::atomic<bool>& stop, const QElapsedTimer& clock)
 {
     QRandomGenerator random(number + 1);
+    const QString mark = QStringLiteral("DRILL-W%1").arg(number);
     int inserts = 0;
     qint64 lastTick = clock.elapsed();
     while (!stop) {
@@ -179,7 +181,23 @@ void work(Station& st, int number, const std::atomic<bool>& stop, const QElapsed
                 st.base->CheckServers();
                 lastTick = clock.elapsed();
             }
-            const SaveOutageResult result = SaveOutage(change.id, record, st.base.get());
+            // A change of an outage holds its busy mark first, as the entry form does.
+            bool missing = false;
+            SaveOutageResult result;
+            if (change.id != 0) {
+                const BusyMarkTake take = TakeBusyMark(change.id, mark, st.base.get());
+                missing = take.result == MarkTake::Missing;
+                if (take.result == MarkTake::Taken) result = SaveOutage(change.id, record, mark, st.base.get());
+            } else {
+                result = SaveOutage(0, record, mark, st.base.get());
+            }
+            missing = missing || result.status == SaveStatus::Missing;
+            if (missing) {
+                // The outage itself was lost with the old main server: nothing to change.
+                ++st.refused;
+                st.own.erase(change.id);
+                break;
+            }
             if (result.saved()) {
                 change.id = result.id;
                 st.own[change.id] = change;
