@@ -28,6 +28,27 @@ scripts/pg_cluster.sh init "$reserve_dir" "$reserve_port"
 scripts/pg_cluster.sh start "$main_dir"
 scripts/pg_cluster.sh start "$reserve_dir"
 
+# --- Replicated pair: a primary streaming its WAL to a hot standby (base backup,
+# standby.signal, primary_conninfo), for the tests of the reserve kept by
+# PostgreSQL's own replication.  Clusters of their own, so that the tests that
+# stop the main and reserve clusters cannot touch them.
+primary_dir="$work/primary"; standby_dir="$work/standby"
+stop_replicated_pair() {
+  "$root/scripts/pg_cluster.sh" stop "$standby_dir" || true
+  "$root/scripts/pg_cluster.sh" stop "$primary_dir" || true
+}
+trap 'stop_replicated_pair; cleanup' EXIT
+primary_port=$(scripts/pg_cluster.sh free-port)
+standby_port=$(scripts/pg_cluster.sh free-port)
+while [ "$standby_port" = "$primary_port" ]; do standby_port=$(scripts/pg_cluster.sh free-port); done
+scripts/pg_cluster.sh init-primary "$primary_dir" "$primary_port"
+scripts/pg_cluster.sh start "$primary_dir"
+scripts/pg_cluster.sh init-standby "$standby_dir" "$standby_port" "$primary_port"
+scripts/pg_cluster.sh start "$standby_dir"
+export OUTAGE_PG_PRIMARY="host=127.0.0.1 port=$primary_port dbname=postgres"
+export OUTAGE_PG_STANDBY="host=127.0.0.1 port=$standby_port dbname=postgres"
+# --- end of the replicated pair
+
 export OUTAGE_PG_MAIN="host=127.0.0.1 port=$main_port dbname=postgres"
 export OUTAGE_PG_RESERVE="host=127.0.0.1 port=$reserve_port dbname=postgres"
 export OUTAGE_PG_USER=postgres

@@ -34,6 +34,7 @@ QString sectionSuffix(int number) { return number == 0 ? QString() : QStringLite
 
 const QString kJournalSource = QStringLiteral("journal");
 const QString kPullSource = QStringLiteral("pull");
+const QString kReplicaSource = QStringLiteral("replica");
 
 void rollbackQuietly(DbSession& session)
 {
@@ -99,6 +100,7 @@ void TFOracleBase::readSettings()
     const DbTimeouts timeouts = ReadServerTimeouts(ini);
     ADatabase.setTimeouts(timeouts);
     BDatabase.setTimeouts(timeouts);
+    Standby.readSettings(IniPath());
     ReadServerSettings(ADatabase, 0);
     if (TwoServers) ReadServerSettings(BDatabase, 1);
 }
@@ -129,11 +131,16 @@ void TFOracleBase::StartSessions(bool twoServers)
     ReserveAlive = false;
     ReserveIdle.set();
 
+    Standby.reset();
+
     MainAlive = CheckMainServer();
     // Mirroring starts only after a catch-up has brought the reserve level
     // with the main server.
     if (journalByRows_) {
         ReserveAlive = CheckReserveServer();
+        // A main server that check shows to be superseded by its promoted
+        // standby is left at once.
+        if (Standby.mainSuperseded()) MainAlive = CheckMainServer();
         applyServerFlags();
         followReserve();
     }
@@ -194,6 +201,7 @@ bool TFOracleBase::ReadSrvRow(DbSession& session, int& main, int& second, int& r
             ro = static_cast<int>(statement.fieldAsInteger(QStringLiteral("RO")));
         }
         statement.close();
+        applyStandbyRole(session, main, second, ro);
     } catch (...) {
         LogOffQuietly(session);
     }
@@ -222,6 +230,8 @@ bool TFOracleBase::CheckMainServer()
         return ok;
     }
 
+    // A former primary still reads as the main server in its old SRV row.
+    if (ok && Standby.mainSuperseded()) ok = false;
     const bool mainRead = ok;
     const int mainOwnMode = m;
     // How the server that ends up as main records the other one.
@@ -268,14 +278,18 @@ void TFOracleBase::applyServerFlags()
 {
     const bool conflict = TwoMains();
     MainWritable = writableByRows_ && !conflict;
-    JournalChanges = journalByRows_ && !conflict;
+    // A streaming standby is kept by the server's own replication: nothing
+    // is journalled for it or copied to it by the workstations.
+    JournalChanges = journalByRows_ && !conflict && !Standby.excludesMirroring();
     if (!JournalChanges || !mirrorByRows_) MirrorToReserve = false;
     publishWarning();
 }
 
 bool TFOracleBase::TwoMains() const
 {
-    return TwoServers && !ForceAutonomous && mainOwnMode_ == kModeMain && partnerOwnMode_ == kModeMain;
+    // A standby's SRV row is a copy of its primary's and says main too.
+    return TwoServers && !ForceAutonomous && mainOwnMode_ == kModeMain && partnerOwnMode_ == kModeMain &&
+           !Standby.excludesMirroring();
 }
 
 bool TFOracleBase::CheckReserveServer()
@@ -294,6 +308,10 @@ bool TFOracleBase::CheckReserveServer()
         partnerOwnMode_ = kModeNotRead;
         result = false;
     }
+    if (result)
+        Standby.probe(ADatabase, BDatabase);
+    else
+        Standby.reserveLost();
     return result;
 }
 
@@ -307,6 +325,7 @@ bool TFOracleBase::SwapServers()
     const QString mainDatabase = ADatabase.database(), mainUser = ADatabase.user(), mainPassword = ADatabase.password();
     ADatabase.setLogon(BDatabase.database(), BDatabase.user(), BDatabase.password());
     BDatabase.setLogon(mainDatabase, mainUser, mainPassword);
+    Standby.serversSwapped();
 
     try {
         ADatabase.logOn();
@@ -340,12 +359,22 @@ bool TFOracleBase::CheckServers()
         MirrorToReserve = false;
         SetReserveBehind(kJournalSource, {});
         SetReserveBehind(kPullSource, {});
+        SetReserveBehind(kReplicaSource, {});
     }
     return MainAlive;
 }
 
 void TFOracleBase::followReserve()
 {
+    if (Standby.excludesMirroring()) {
+        // The replica is caught up by the server itself; only its lag is told.
+        MirrorToReserve = false;
+        SetReserveBehind(kJournalSource, {});
+        SetReserveBehind(kPullSource, {});
+        SetReserveBehind(kReplicaSource, Standby.standbyWithinLag() ? QString() : Standby.stateText());
+        return;
+    }
+    SetReserveBehind(kReplicaSource, {});
     if (ReserveAlive && BDatabase.isLoggedOn() && ADatabase.isLoggedOn()) {
         CatchUp();
         return;

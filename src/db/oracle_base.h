@@ -6,6 +6,7 @@
 // server is missing, the end of the program) goes through UiHooks, which the
 // GUI fills and which always run on the user-interface thread.
 
+#include "db/standby_status.h"
 #include "platform/event.h"
 #include "platform/sql/db_session.h"
 
@@ -72,6 +73,10 @@ public:
     std::atomic<bool> ReserveAlive{false};
     std::atomic<bool> Restarting{false};
     Event ReserveIdle{true};
+
+    // The reserve server as a PostgreSQL standby of the main one: kept up to
+    // date by the reserve checks; no client mirroring while it is one.
+    StandbyWatch Standby;
 
     // Personnel number used by the user check and the session label; the
     // application's module mirrors session().UserTabNum into it.
