@@ -94,6 +94,16 @@ TEST_F(FrozenServerModule, AFrozenReserveLeavesTheMirrorAndTheMainKeepsTheChange
 {
     TestDatabase main(Backend::Postgres);
     setSrv(main, 0, 1, 0);
+    {
+        // The reserve's own row names it the reserve, so the pair agrees.
+        DbSession reserve;
+        reserve.setLogon(cluster().connectId(), TestDatabase::clusterUser(), {});
+        reserve.logOn();
+        DbStatement row(&reserve);
+        row.setSql("UPDATE SRV SET MAIN = 1, SECOND = 0");
+        row.execute();
+        reserve.commit();
+    }
     folder.writeIni(QString("[Mode]\nN_Server=2\n") + kQuickTimeouts + aliasSection("Alias", main) +
                     aliasSection("Alias_1", cluster().connectId(), TestDatabase::clusterUser()));
     auto module = startModule(folder);
