@@ -1,6 +1,7 @@
 #include "admin/postgres_database_creation.h"
 
 #include "admin/admin_command.h"
+#include "db/server_label.h"
 
 #include <libpq-fe.h>
 
@@ -17,20 +18,6 @@ struct ResultClearer {
 };
 using Connection = std::unique_ptr<PGconn, ConnectionCloser>;
 using Result = std::unique_ptr<PGresult, ResultClearer>;
-
-// One value of a connect identifier (URI or key=value); empty when absent or unparsable.
-QString connectValue(const QString& connectId, const char* keyword)
-{
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(connectId.toUtf8().constData(), &error);
-    PQfreemem(error);
-    if (!options) return {};
-    QString value;
-    for (PQconninfoOption* option = options; option->keyword; ++option)
-        if (qstrcmp(option->keyword, keyword) == 0 && option->val) value = QString::fromUtf8(option->val);
-    PQconninfoFree(options);
-    return value;
-}
 
 QString serverMessage(PGconn* connection) { return QString::fromUtf8(PQerrorMessage(connection)).simplified(); }
 

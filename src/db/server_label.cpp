@@ -5,8 +5,6 @@
 #include <libpq-fe.h>
 #include <QFileInfo>
 
-namespace {
-
 QString connectValue(const QString& connectId, const char* keyword)
 {
     char* error = nullptr;
@@ -19,8 +17,6 @@ QString connectValue(const QString& connectId, const char* keyword)
     PQconninfoFree(options);
     return value;
 }
-
-}  // namespace
 
 QString serverLabel(const QString& connectId)
 {

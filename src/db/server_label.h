@@ -6,3 +6,7 @@
 #include <QString>
 
 QString serverLabel(const QString& connectId);
+
+// One value of a PostgreSQL connect identifier (URI or key=value); empty when
+// absent or unparsable.
+QString connectValue(const QString& connectId, const char* keyword);
