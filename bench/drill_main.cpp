@@ -1,5 +1,6 @@
 // outage-drill: the fail-over drills of the two-server mode.
-//   outage-drill [--short] [--stations N]   run the drills and print the table
+//   outage-drill [--short] [--stations N] [--only TEXT]   run the drills (those whose
+//                                     name contains TEXT) and print the table
 //   outage-drill worker ...                 one workstation (started by the drills)
 // Exit status 1 when any outage acknowledged as saved is missing from the
 // server the users work on, 77 when no PostgreSQL clusters could be started.
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     settings.shortRun = arguments.contains(QStringLiteral("--short"));
     const qsizetype stations = arguments.indexOf(QStringLiteral("--stations"));
     if (stations >= 0) settings.stations = std::max(1, arguments.value(stations + 1).toInt());
+    const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
+    if (only >= 0) settings.only = arguments.value(only + 1);
 
     const std::vector<DrillTally> tallies = runDrills(settings);
     if (tallies.empty()) return 77;  // no clusters here: the test suite counts the drills as skipped

@@ -489,6 +489,9 @@ std::vector<DrillTally> runDrills(const DrillSettings& settings)
                            "the postgresql package)"));
         return tallies;
     }
+    auto wanted = [&](const char* name) {
+        return settings.only.isEmpty() || QString::fromLatin1(name).contains(settings.only, Qt::CaseInsensitive);
+    };
     auto run = [&](DrillTally tally) {
         progress(QStringLiteral("%1: %2 acknowledged, %3 lost (%4 s)")
                      .arg(tally.name)
@@ -500,15 +503,15 @@ std::vector<DrillTally> runDrills(const DrillSettings& settings)
     progress(QStringLiteral("two clusters started (%1 s)").arg(clock.restart() / 1000.0));
     DrillSettings few = settings;
     if (settings.shortRun) few.stations = std::min(settings.stations, 3);
-    run(reserveThenMainKilled(clusters, few));
-    run(busyMarkRace(clusters, few));
-    run(concurrentAdds(clusters, few, true));
+    if (wanted("reserve killed, then main killed")) run(reserveThenMainKilled(clusters, few));
+    if (wanted("busy mark race")) run(busyMarkRace(clusters, few));
+    if (wanted("concurrent adds, mirrored")) run(concurrentAdds(clusters, few, true));
     if (settings.shortRun) return tallies;
-    run(reserveKilled(clusters, settings));
-    run(mainKilledAndBack(clusters, settings));
-    run(frozen(clusters, settings, false));
-    run(frozen(clusters, settings, true));
-    run(concurrentAdds(clusters, settings, false));
-    run(stationKilled(clusters, settings));
+    if (wanted("reserve killed while saving")) run(reserveKilled(clusters, settings));
+    if (wanted("main killed and back")) run(mainKilledAndBack(clusters, settings));
+    if (wanted("reserve frozen")) run(frozen(clusters, settings, false));
+    if (wanted("main frozen")) run(frozen(clusters, settings, true));
+    if (wanted("concurrent adds, one server")) run(concurrentAdds(clusters, settings, false));
+    if (wanted("workstation killed")) run(stationKilled(clusters, settings));
     return tallies;
 }

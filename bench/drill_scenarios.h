@@ -22,6 +22,7 @@ struct DrillTally {
 struct DrillSettings {
     bool shortRun = false;  // the bounded version the test suite runs
     int stations = 8;
+    QString only;  // when set, only the drills whose name contains it
 };
 
 // Runs the drills (all of them, or the short set) and returns one tally each;

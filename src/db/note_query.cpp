@@ -5,6 +5,7 @@
 #include "db/oracle_base.h"
 #include "platform/sql/db_error.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -44,9 +45,11 @@ void copyVariables(const DbStatement& from, DbStatement& to)
 // The routed execution shared by both wrappers.  While the state rows ask
 // for a copy on the other server, each changing statement is recorded in the
 // main server's catch-up journal in the same transaction, so that it reaches
-// the other server later if it cannot now.  The repeat on the reserve session
-// runs as a copy of the statement, so that the main statement keeps its own
-// result (rows affected) for the caller.
+// the other server later if it cannot now.  The repeat on the reserve waits
+// for the main server's commit (CommitAll): a reserve that stops answering
+// then never holds the main server's row locks, on which the other
+// workstations would queue.  The repeat is a copy of the statement, so that
+// the main statement keeps its own result (rows affected) for the caller.
 void routedExecute(DbStatement& statement, TFOracleBase& base)
 {
     const bool mainOnly = IsMainOnlyStatement(statement.sql());
@@ -63,15 +66,10 @@ void routedExecute(DbStatement& statement, TFOracleBase& base)
     mirror_journal::record(base.ADatabase, key, statement);
     base.NoteJournalled(key);
     if (!base.MirrorToReserve) return;
-    try {
-        DbStatement mirror(&base.BDatabase);
-        mirror.setSql(statement.sql());
-        copyVariables(statement, mirror);
-        mirror.execute();
-        mirror_journal::markApplied(base.BDatabase, key);
-    } catch (const std::exception& error) {
-        base.NoteMirrorFailure(QString::fromLocal8Bit(error.what()));
-    }
+    auto mirror = std::make_unique<DbStatement>(&base.BDatabase);
+    mirror->setSql(statement.sql());
+    copyVariables(statement, *mirror);
+    base.DeferMirror(key, std::move(mirror));
 }
 
 // Message of a caught failure, for the report.

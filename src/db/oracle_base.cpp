@@ -393,7 +393,10 @@ void TFOracleBase::RecheckServers()
 bool TFOracleBase::CatchUp()
 {
     if (!TwoServers || ForceAutonomous) return false;
-    if (!ADatabase.inTransaction()) transactionKeys_.clear();
+    if (!ADatabase.inTransaction()) {
+        transactionKeys_.clear();
+        deferredMirrors_.clear();
+    }
     // Never in the middle of an operation: the replay commits.
     if (ADatabase.inTransaction() || BDatabase.inTransaction()) return MirrorToReserve;
     if (!ADatabase.isLoggedOn() || !BDatabase.isLoggedOn()) {
@@ -479,42 +482,69 @@ void TFOracleBase::NoteMirrorFailure(const QString& message)
                          .arg(serverLabel(BDatabase.database()), shortMessage(message)));
 }
 
+void TFOracleBase::DeferMirror(const QString& key, std::unique_ptr<DbStatement> statement)
+{
+    deferredMirrors_.emplace_back(key, std::move(statement));
+}
+
+// Repeats the committed operation on the reserve in one transaction of its
+// own, with the journal's marks.  Each mark goes first, as in a replay: a
+// workstation replaying the journal at this moment has either stored the
+// change already (the mark clashes, and the replay finishes the work) or
+// waits for this transaction.  A failure of the reserve turns the mirror off.
+TFOracleBase::ReserveRepeat TFOracleBase::repeatOnReserve(
+    const std::vector<std::pair<QString, std::unique_ptr<DbStatement>>>& mirrors)
+{
+    try {
+        for (const auto& [key, statement] : mirrors) {
+            try {
+                mirror_journal::markApplied(BDatabase, key);
+            } catch (const DbError& error) {
+                if (!error.isUniqueViolation()) throw;
+                rollbackQuietly(BDatabase);
+                return ReserveRepeat::StoredByReplay;
+            }
+            statement->execute();
+        }
+        if (BDatabase.inTransaction()) BDatabase.commit();
+        return ReserveRepeat::Stored;
+    } catch (const std::exception& error) {
+        const auto* dbError = dynamic_cast<const DbError*>(&error);
+        NoteMirrorFailure(dbError ? dbError->message() : QString::fromLocal8Bit(error.what()));
+    }
+    return ReserveRepeat::Failed;
+}
+
 void TFOracleBase::CommitAll()
 {
     if (!MainWritable) return;
     const QStringList keys = std::exchange(transactionKeys_, {});
+    const auto mirrors = std::exchange(deferredMirrors_, {});
     if (ADatabase.inTransaction()) ADatabase.commit();
-    if (BDatabase.inTransaction()) {
-        bool committed = false;
+    // The change is stored on the main server by now; a reserve that cannot
+    // take it leaves the mirror, and the caller still sees the success of the
+    // main server.
+    if (!mirrors.empty()) {
+        ReserveRepeat repeat = ReserveRepeat::NotTried;
         if (MirrorToReserve) {
             // The reserve takes the operation as it stands only when nothing
             // older waits in the journal; otherwise the replay copies
-            // everything in the main server's order.
-            // Older rows are mostly other workstations between their own two
-            // commits; give them a moment before replaying everything.
+            // everything in the main server's order.  Older rows are mostly
+            // other workstations between their two commits; give them a
+            // moment before replaying everything.
             qint64 older = 0;
             for (int look = 0; look < 4; ++look) {
                 try {
                     older = mirror_journal::pendingCount(ADatabase, keys);
                 } catch (...) {
-                    older = 0;  // the main server is gone: keep the copy the reserve holds
+                    older = 0;  // the main server is gone: the reserve still takes the copy
                 }
                 if (older == 0) break;
                 QThread::msleep(15);
             }
-            if (older == 0) {
-                // The change is stored on the main server by now; a reserve
-                // that cannot commit leaves the mirror, and the caller still
-                // sees the success of the main server.
-                try {
-                    BDatabase.commit();
-                    committed = true;
-                } catch (const std::exception& error) {
-                    NoteMirrorFailure(QString::fromLocal8Bit(error.what()));
-                }
-            }
+            if (older == 0) repeat = repeatOnReserve(mirrors);
         }
-        if (committed) {
+        if (repeat == ReserveRepeat::Stored) {
             try {
                 mirror_journal::forget(ADatabase, keys);
             } catch (...) {
@@ -522,9 +552,8 @@ void TFOracleBase::CommitAll()
                 // change twice.
                 rollbackQuietly(ADatabase);
             }
-        } else {
-            rollbackQuietly(BDatabase);
-            if (MirrorToReserve) CatchUp();
+        } else if (MirrorToReserve) {
+            CatchUp();
         }
     }
     if (!keys.isEmpty() && !MirrorToReserve) reportPendingChanges();
@@ -534,6 +563,7 @@ void TFOracleBase::RollbackAll()
 {
     if (!MainWritable) return;
     transactionKeys_.clear();
+    deferredMirrors_.clear();
     if (ADatabase.inTransaction()) ADatabase.rollback();
     if (BDatabase.inTransaction()) BDatabase.rollback();
 }

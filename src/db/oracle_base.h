@@ -19,6 +19,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
+
+class DbStatement;
 
 class TBaseMainThread;
 class TBaseReservThread;
@@ -119,6 +123,9 @@ public:
     // Called by the wrappers: a changing statement ran on the main server
     // and was recorded in the journal under this key.
     void NoteJournalled(const QString& key);
+    // A journalled statement to repeat on the reserve after the main
+    // server's commit (CommitAll); dropped by RollbackAll.
+    void DeferMirror(const QString& key, std::unique_ptr<DbStatement> statement);
     // A repeat on the reserve failed: mirroring stops until a catch-up.
     void NoteMirrorFailure(const QString& message);
     static void LogOffQuietly(DbSession& session);
@@ -181,6 +188,11 @@ private:
     std::atomic<bool> mirrorByRows_{false};
     // Journal keys of the main session's open transaction (user-interface thread).
     QStringList transactionKeys_;
+    // The repeats of the open transaction for the reserve, in order, under
+    // their journal keys (user-interface thread).
+    std::vector<std::pair<QString, std::unique_ptr<DbStatement>>> deferredMirrors_;
+    enum class ReserveRepeat { NotTried, Stored, StoredByReplay, Failed };
+    ReserveRepeat repeatOnReserve(const std::vector<std::pair<QString, std::unique_ptr<DbStatement>>>& mirrors);
     // Databases known to have the journal's tables (user-interface thread).
     QStringList journalReady_;
 

@@ -106,21 +106,24 @@ TEST_P(MirrorTest, FailingReserveLeavesTheMirrorAndTheMainSucceeds)
     EXPECT_EQ(userCount(reserveDb()), 0);
 }
 
-TEST_P(MirrorTest, ReserveFailureUndoesWhatTheReserveHeldUncommitted)
+TEST_P(MirrorTest, ReserveTakesTheOperationAfterTheMainCommitAndNeverHalfOfIt)
 {
     ScriptedDialogs dialogs;
     ErrorDialogInstalled report;
     mainDb().exec(QStringLiteral("CREATE TABLE ONLY_ON_MAIN (N INTEGER)"));
 
-    // The first change reaches both servers uncommitted; the second fails on
-    // the reserve only.  The reserve must not keep half of the operation for
-    // a later commit to store.
+    // Nothing waits on the reserve while the main server's transaction is
+    // open (a silent reserve would hold the main server's locks).  At the
+    // commit the first change succeeds on the reserve and the second fails
+    // there: the reserve must not keep half of the operation.
     EXPECT_TRUE(noteExec(*base, Wrapper::Query, insertUser(1), false));
-    EXPECT_TRUE(base->BDatabase.inTransaction());
     EXPECT_TRUE(noteExec(*base, Wrapper::Query, QStringLiteral("INSERT INTO ONLY_ON_MAIN (N) VALUES (1)"), false));
+    EXPECT_FALSE(base->BDatabase.inTransaction());
+    EXPECT_TRUE(base->MirrorToReserve);
+    base->CommitAll();
     EXPECT_FALSE(base->MirrorToReserve);
     EXPECT_FALSE(base->BDatabase.inTransaction());
-    base->CommitAll();
+    EXPECT_TRUE(base->ReserveBehind());
     EXPECT_EQ(userCount(mainDb()), 1);
     EXPECT_EQ(userCount(reserveDb()), 0);
 }
