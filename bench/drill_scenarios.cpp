@@ -215,19 +215,30 @@ int missingOn(const QString& connectId, const Stations& stations)
 
 // Waits until the main server's catch-up journal has stayed empty for a
 // second: every workstation mirrors again.
+// Caught up: every change waiting in the main server's journal at one look
+// is gone half a second later (changes of saves in flight come and go all
+// the time while the workstations save).
 bool waitUntilCaughtUp(const QString& mainServer, double seconds)
 {
-    QElapsedTimer clock, empty;
+    QElapsedTimer clock;
     clock.start();
-    empty.start();
     try {
         DbSession session;
         session.setLogon(mainServer, QStringLiteral("postgres"), {});
         session.logOn();
+        auto pendingKeys = [&session] {
+            QSet<QString> keys;
+            DbStatement statement(&session);
+            statement.setSql(QStringLiteral("SELECT CHANGE_KEY FROM %1").arg(mirror_journal::kJournalTable));
+            for (statement.open(); !statement.eof(); statement.next()) keys << statement.fieldAsText(0);
+            return keys;
+        };
+        QSet<QString> earlier = pendingKeys();
         while (clock.elapsed() < seconds * 1000) {
-            if (mirror_journal::pendingCount(session) > 0) empty.restart();
-            if (empty.elapsed() >= 1000) return true;
-            QThread::msleep(50);
+            QThread::msleep(500);
+            const QSet<QString> now = pendingKeys();
+            if (!earlier.intersects(now)) return true;
+            earlier = now;
         }
     } catch (const std::exception&) {
     }
