@@ -25,7 +25,10 @@ QString serverMessage(PGconn* connection) { return QString::fromUtf8(PQerrorMess
 
 QString postgresDescription(const QString& connectId)
 {
-    QString text = QStringLiteral("PostgreSQL database '%1'").arg(connectValue(connectId, "dbname"));
+    const QString name = connectValue(connectId, "dbname");
+    // Without a database name (a replication connection) it is the server.
+    QString text =
+        name.isEmpty() ? QStringLiteral("the PostgreSQL server") : QStringLiteral("PostgreSQL database '%1'").arg(name);
     const QString host = connectValue(connectId, "host");
     if (!host.isEmpty()) {
         text += QStringLiteral(" on ") + host;

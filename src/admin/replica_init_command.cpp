@@ -29,6 +29,36 @@ void appendSettings(const QString& dataDir, const QString& text)
         throw AdminFailure(QStringLiteral("cannot write %1").arg(file.fileName()));
 }
 
+// A main server whose configuration lives outside its data folder (Debian
+// keeps it under /etc/postgresql) leaves the copy without the files a server
+// started on the folder itself (pg_ctl -D) needs.  They are written with the
+// defaults of a fresh Debian cluster: this machine's users through the local
+// socket (peer) and passwords over loopback.
+void writeMissingConfigFiles(const QString& dataDir)
+{
+    const std::pair<const char*, const char*> files[] = {
+        {"postgresql.conf",
+         "# Written by outage-admin replica init: the main server keeps its settings\n"
+         "# elsewhere; this standby's own are in postgresql.auto.conf.\n"},
+        {"pg_hba.conf",
+         "# Written by outage-admin replica init (the defaults of a fresh Debian cluster).\n"
+         "local   all             all                                     peer\n"
+         "host    all             all             127.0.0.1/32            scram-sha-256\n"
+         "host    all             all             ::1/128                 scram-sha-256\n"
+         "local   replication     all                                     peer\n"
+         "host    replication     all             127.0.0.1/32            scram-sha-256\n"
+         "host    replication     all             ::1/128                 scram-sha-256\n"},
+        {"pg_ident.conf", "# Written by outage-admin replica init.\n"},
+    };
+    for (const auto& [name, text] : files) {
+        QFile file(QDir(dataDir).filePath(QLatin1String(name)));
+        if (file.exists()) continue;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text) < 0)
+            throw AdminFailure(QStringLiteral("cannot write %1").arg(file.fileName()));
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
 // A value quoted for a PostgreSQL configuration file.
 QString configValue(const QString& value)
 {
@@ -67,6 +97,7 @@ int runReplicaInit(const AdminArguments& args)
         settings += QStringLiteral("unix_socket_directories = %1\n")
                         .arg(configValue(args.nonBlankText(QStringLiteral("socket-dir"))));
     appendSettings(dataDir, settings);
+    writeMissingConfigFiles(dataDir);
     printResultLine(QStringLiteral("replica init: %1 is a standby of %2, port %3")
                         .arg(dataDir, describeDatabase(mainId))
                         .arg(port));
