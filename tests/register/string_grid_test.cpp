@@ -116,6 +116,22 @@ TEST(StringGrid, ShrinkingForgetsHeightsOfTheRowsCut)
     EXPECT_EQ(grid.verticalHeader()->sectionSize(2), 20);
 }
 
+TEST(StringGrid, WidthsOfColumnsAddedInABulkUpdateAreKept)
+{
+    StringGrid grid;
+    grid.setColCount(2);
+    grid.beginBulkUpdate();
+    grid.setColCount(5);
+    grid.setColWidth(1, 90);
+    grid.setColWidth(4, 130);
+    EXPECT_EQ(grid.colWidth(4), 130);
+    grid.endBulkUpdate();
+
+    EXPECT_EQ(grid.colWidth(1), 90);
+    EXPECT_EQ(grid.colWidth(4), 130);
+    EXPECT_EQ(grid.horizontalHeader()->sectionSize(4), 130);
+}
+
 TEST(StringGrid, SelectionOfWholeRows)
 {
     StringGrid grid;

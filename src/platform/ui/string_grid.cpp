@@ -1,5 +1,7 @@
 #include "platform/ui/string_grid.h"
 
+#include <utility>
+
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -334,12 +336,18 @@ void StringGrid::setColCount(int count) { model_.setGridColCount(count); }
 int StringGrid::colWidth(int col) const
 {
     if (col < 0 || col >= colCount()) return 0;
+    const auto pending = pendingColWidths_.find(col);
+    if (pending != pendingColWidths_.end()) return pending->second;
     return header_->sectionSize(col);
 }
 
 void StringGrid::setColWidth(int col, int width)
 {
     if (col < 0 || col >= colCount()) return;
+    if (model_.inBulkUpdate()) {
+        pendingColWidths_[col] = std::max(0, width);
+        return;
+    }
     header_->resizeSection(col, std::max(0, width));
 }
 
@@ -482,6 +490,8 @@ void StringGrid::endBulkUpdate()
     if (!model_.inBulkUpdate()) return;
     model_.endBulkUpdate();
     if (model_.inBulkUpdate()) return;
+    for (const auto& [col, width] : std::exchange(pendingColWidths_, {}))
+        if (col < colCount()) header_->resizeSection(col, width);
     applyAllRowHeights();
     if (bulkTop_ >= 1 && bulkBottom_ >= bulkTop_) selectRows(bulkTop_, bulkBottom_);
     updateSelectionRange();

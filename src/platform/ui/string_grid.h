@@ -25,6 +25,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <map>
 #include <vector>
 
 class StringGrid;
@@ -208,6 +209,9 @@ private:
     DrawCellHook hook_;
     int selectionTop_ = 0;
     int selectionBottom_ = -1;
+    // Widths set while a bulk update hides new columns from the header; they
+    // are applied when the update ends.
+    std::map<int, int> pendingColWidths_;
     int bulkTop_ = 0;
     int bulkBottom_ = 0;
     bool headerUpdatePending_ = false;

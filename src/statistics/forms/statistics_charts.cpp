@@ -16,16 +16,33 @@
 namespace {
 
 // Month rows are named "Январь 2026"; the axis shows "01.26" to stay narrow.
-QString shortMonthLabel(const QString& key, int index)
+// "Январь 2026" as "янв" when the chart holds one year, "01.26" otherwise.
+QString shortMonthLabel(const QString& key, int index, bool oneYear)
 {
     static const QStringList names = {QStringLiteral("Январь"),  QStringLiteral("Февраль"), QStringLiteral("Март"),
                                       QStringLiteral("Апрель"),  QStringLiteral("Май"),     QStringLiteral("Июнь"),
                                       QStringLiteral("Июль"),    QStringLiteral("Август"),  QStringLiteral("Сентябрь"),
                                       QStringLiteral("Октябрь"), QStringLiteral("Ноябрь"),  QStringLiteral("Декабрь")};
+    static const QStringList shortNames = {QStringLiteral("янв"), QStringLiteral("фев"), QStringLiteral("мар"),
+                                           QStringLiteral("апр"), QStringLiteral("май"), QStringLiteral("июн"),
+                                           QStringLiteral("июл"), QStringLiteral("авг"), QStringLiteral("сен"),
+                                           QStringLiteral("окт"), QStringLiteral("ноя"), QStringLiteral("дек")};
     const QStringList parts = key.split(QLatin1Char(' '));
     const int month = parts.size() == 2 ? int(names.indexOf(parts[0])) : -1;
     if (month < 0) return QString::number(index + 1);
+    if (oneYear) return shortNames[month];
     return QStringLiteral("%1.%2").arg(month + 1, 2, 10, QLatin1Char('0')).arg(parts[1].right(2));
+}
+
+bool monthsOfOneYear(const StatisticsResult& monthly)
+{
+    QString year;
+    for (const StatisticsRow& row : monthly.rows) {
+        const QString rowYear = row.key.section(QLatin1Char(' '), 1);
+        if (!year.isEmpty() && rowYear != year) return false;
+        year = rowYear;
+    }
+    return true;
 }
 
 }  // namespace
@@ -42,13 +59,14 @@ QChart* BuildMonthlyChart(const StatisticsResult& monthly, MonthlyFigure figure)
     auto* set = new QBarSet(undersupply ? QStringLiteral("Недоотпуск") : QStringLiteral("Отключений"));
     set->setColor(undersupply ? QColor(192, 80, 77) : QColor(79, 129, 189));
     QStringList categories;
+    const bool oneYear = monthsOfOneYear(monthly);
     double maximum = 0;
     for (qsizetype i = 0; i < monthly.rows.size(); ++i) {
         const StatisticsRow& row = monthly.rows[i];
         const double value = undersupply ? row.undersupply : double(row.outages);
         *set << value;
         maximum = std::max(maximum, value);
-        categories << shortMonthLabel(row.key, int(i));
+        categories << shortMonthLabel(row.key, int(i), oneYear);
     }
     auto* series = new QBarSeries;
     series->append(set);
@@ -59,6 +77,8 @@ QChart* BuildMonthlyChart(const StatisticsResult& monthly, MonthlyFigure figure)
 
     auto* axisX = new QBarCategoryAxis;
     axisX->append(categories);
+    // Labels of many months stand upright instead of being cut short.
+    if (categories.size() > 12 || !oneYear) axisX->setLabelsAngle(-90);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis;

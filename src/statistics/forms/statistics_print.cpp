@@ -8,6 +8,8 @@
 #include <QChart>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
@@ -21,8 +23,19 @@ constexpr int kLeft = 200;
 constexpr int kTop = 200;
 constexpr int kSideMargins = 400;
 constexpr int kBottomMargin = 100;
-constexpr int kCharacterWidth = 8;  // screen pixels per character of a column
-constexpr int kHeaderRowHeight = 36;  // two lines of captions
+
+// The narrowest width at which the caption wraps onto at most two lines at
+// its blanks.
+int captionWidth(const QFontMetrics& metrics, const QString& caption)
+{
+    int best = metrics.horizontalAdvance(caption);
+    for (qsizetype blank = caption.indexOf(QLatin1Char(' ')); blank >= 0;
+         blank = caption.indexOf(QLatin1Char(' '), blank + 1)) {
+        best = std::min(best, std::max(metrics.horizontalAdvance(caption.left(blank)),
+                                       metrics.horizontalAdvance(caption.mid(blank + 1))));
+    }
+    return best;
+}
 
 int gridWidth(const StringGrid& grid)
 {
@@ -61,12 +74,17 @@ void FillStatisticsGrid(StringGrid& grid, const QStringList& captions, const QVe
     grid.setRowCount(std::max(2, int(rows.size()) + 1));
     grid.setRowCells(0, captions);
     for (qsizetype r = 0; r < rows.size(); ++r) grid.setRowCells(int(r) + 1, rows[r]);
+    // Measured in the grid's own font, so that a site whose fonts differ from
+    // the ones the window was drawn with still sees whole captions and figures.
+    const QFontMetrics metrics = grid.fontMetrics();
+    const QFontMetrics captionMetrics = grid.horizontalHeader()->fontMetrics();
+    const int character = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
     for (int c = 0; c < grid.colCount(); ++c) {
-        qsizetype longest = captions.value(c).size() / 2;  // captions wrap onto two lines
-        for (const QStringList& row : rows) longest = std::max(longest, row.value(c).size());
-        grid.setColWidth(c, int(std::clamp<qsizetype>(longest, 6, c == 0 ? 40 : 14)) * kCharacterWidth + 10);
+        int width = captionWidth(captionMetrics, captions.value(c));
+        for (const QStringList& row : rows) width = std::max(width, metrics.horizontalAdvance(row.value(c)));
+        grid.setColWidth(c, std::clamp(width, 6 * character, (c == 0 ? 40 : 20) * character) + 16);
     }
-    grid.setRowHeight(0, kHeaderRowHeight);
+    grid.setRowHeight(0, 2 * captionMetrics.lineSpacing() + 8);
     grid.endBulkUpdate();
 }
 
