@@ -3,6 +3,7 @@
 // order of the compound file and of the BIFF records in it.
 
 #include <QByteArray>
+#include <bit>
 #include <cstdint>
 
 namespace little_endian {
@@ -18,6 +19,13 @@ inline void appendU16(QByteArray& out, std::uint16_t value)
 inline void appendU32(QByteArray& out, std::uint32_t value)
 {
     for (int shift = 0; shift < 32; shift += 8) out.append(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// An IEEE 754 double, as BIFF number cells hold it.
+inline void appendDouble(QByteArray& out, double value)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    for (int shift = 0; shift < 64; shift += 8) out.append(static_cast<char>((bits >> shift) & 0xFF));
 }
 
 inline void putU16(QByteArray& out, qsizetype at, std::uint16_t value)

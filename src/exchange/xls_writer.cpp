@@ -34,6 +34,7 @@ constexpr std::uint16_t kDefColWidth = 0x0055;
 constexpr std::uint16_t kColInfo = 0x007D;
 constexpr std::uint16_t kDimension = 0x0200;
 constexpr std::uint16_t kLabelSst = 0x00FD;
+constexpr std::uint16_t kNumber = 0x0203;
 constexpr std::uint16_t kWindow2 = 0x023E;
 
 constexpr int kMaxRecordData = 8224;
@@ -233,6 +234,17 @@ SheetCells collectCells(const XlsSheet& sheet)
         const auto& row = sheet.rows[r];
         for (int c = 0; c < row.size(); ++c) {
             if (row[c].text.isEmpty()) continue;
+            cells.rowEnd = std::max(cells.rowEnd, r + 1);
+            cells.columnEnd = std::max(cells.columnEnd, c + 1);
+            if (row[c].number) {
+                QByteArray number;
+                appendU16(number, static_cast<std::uint16_t>(r));
+                appendU16(number, static_cast<std::uint16_t>(c));
+                appendU16(number, row[c].bold ? kBoldCellXf : kPlainCellXf);
+                appendDouble(number, *row[c].number);
+                appendRecord(cells.labels, kNumber, number);
+                continue;
+            }
             const QString text = row[c].text.left(kMaxCellChars);
             auto it = index.find(text);
             if (it == index.end()) {
@@ -246,8 +258,6 @@ SheetCells collectCells(const XlsSheet& sheet)
             appendU32(label, it.value());
             appendRecord(cells.labels, kLabelSst, label);
             ++cells.references;
-            cells.rowEnd = std::max(cells.rowEnd, r + 1);
-            cells.columnEnd = std::max(cells.columnEnd, c + 1);
         }
     }
     return cells;

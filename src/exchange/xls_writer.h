@@ -1,15 +1,19 @@
 #pragma once
 // Writer of Excel 97-2003 workbooks (.xls): a BIFF8 "Workbook" stream inside
-// an OLE2 compound file, one worksheet of text cells, every text stored as
-// Unicode in the shared string table.
+// an OLE2 compound file, one worksheet of text cells (every text stored as
+// Unicode in the shared string table) and number cells.
 
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 struct XlsCell {
     QString text;
     bool bold = false;
+    // Written as a number cell when set; text is then what the sheet shows
+    // (it sizes the column).
+    std::optional<double> number = std::nullopt;
 };
 
 struct XlsSheet {

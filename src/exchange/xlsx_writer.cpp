@@ -108,6 +108,11 @@ bool WriteXlsxWorkbook(const QString& path, const XlsSheet& sheet, QString* erro
         const QVector<XlsCell>& row = sheet.rows[r];
         for (qsizetype c = 0; c < row.size() && failure == LXW_NO_ERROR; ++c) {
             if (row[c].text.isEmpty()) continue;
+            if (row[c].number) {
+                failure = worksheet_write_number(worksheet, lxw_row_t(r), lxw_col_t(c), *row[c].number,
+                                                 row[c].bold ? bold : nullptr);
+                continue;
+            }
             // A line break inside a cell is a bare LF in Office Open XML;
             // a CR would be stored as the escape "_x000D_".
             QString text = row[c].text;

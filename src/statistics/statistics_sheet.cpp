@@ -4,6 +4,7 @@
 #include "platform/format_settings.h"
 #include "register/outage_kinds.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -12,6 +13,22 @@ QVector<XlsCell> cells(const QStringList& texts, bool bold = false)
 {
     QVector<XlsCell> row;
     for (const QString& text : texts) row.push_back({text, bold});
+    return row;
+}
+
+// A row of the table: the first column names the row, the others are
+// figures ("12", "3,75") that the spreadsheet gets as numbers, so that its
+// users can sum and chart them.
+QVector<XlsCell> figureCells(const QStringList& texts, bool bold)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?\\d+(,\\d+)?$"));
+    QVector<XlsCell> row = cells(texts, bold);
+    for (qsizetype c = 1; c < row.size(); ++c) {
+        if (!figure.match(row[c].text).hasMatch()) continue;
+        bool ok = false;
+        const double value = QString(row[c].text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (ok) row[c].number = value;
+    }
     return row;
 }
 
@@ -158,7 +175,7 @@ XlsSheet BuildStatisticsSheet(const StatisticsResult& result, bool repeated)
     sheet.rows.push_back(cells(StatisticsCaptions(breakdown), true));
     const QVector<QStringList> lines =
         repeated ? StatisticsRowTexts(result, RepeatedFeeders(result)) : StatisticsRowTexts(result);
-    for (qsizetype i = 0; i < lines.size(); ++i) sheet.rows.push_back(cells(lines[i], i + 1 == lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) sheet.rows.push_back(figureCells(lines[i], i + 1 == lines.size()));
     const int lastDataRow = int(sheet.rows.size()) - 1;
     sheet.rows.push_back({});
     sheet.rows.push_back(cells({StatisticsSummary(result)}));

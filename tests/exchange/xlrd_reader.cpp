@@ -45,7 +45,9 @@ XlrdSheet ReadXlsWithXlrd(const QString& path)
     result.sheetCount = root.value(QStringLiteral("sheets")).toInt();
     for (const auto& row : root.value(QStringLiteral("cells")).toArray()) {
         QStringList texts;
-        for (const auto& cell : row.toArray()) texts << cell.toString();
+        // A number cell comes back as a JSON number: written the C way ("7.5").
+        for (const auto& cell : row.toArray())
+            texts << (cell.isDouble() ? QString::number(cell.toDouble(), 'g', 15) : cell.toString());
         result.cells << texts;
     }
     for (const auto& row : root.value(QStringLiteral("bold")).toArray()) {

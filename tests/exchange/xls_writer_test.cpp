@@ -73,6 +73,20 @@ TEST(XlsWriter, CellsBoldWidthsAndSheetNameSurviveAnIndependentReader)
     EXPECT_TRUE(bytes.contains(QByteArray(reinterpret_cast<const char*>(footer.utf16()), footer.size() * 2)));
 }
 
+TEST(XlsWriter, NumberCellsReadBackAsNumbers)
+{
+    XlsSheet sheet;
+    sheet.rows = {
+        {{QStringLiteral("Итого"), true}, {QStringLiteral("7,5"), true, 7.5}, {QStringLiteral("12"), false, 12.0}},
+        {{QStringLiteral("7,5")}, {QStringLiteral("-0,25"), false, -0.25}}};
+    QTemporaryDir dir;
+    const XlrdSheet read = writeAndRead(sheet, dir);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.cells, (QVector<QStringList>{{QStringLiteral("Итого"), QStringLiteral("7.5"), QStringLiteral("12")},
+                                                {QStringLiteral("7,5"), QStringLiteral("-0.25"), QString()}}));
+    EXPECT_TRUE(read.bold[0][1]);
+}
+
 // Sizes around the mini-stream cut-off, the record limit of the string table
 // (strings split over CONTINUE records) and a FAT larger than one sector.
 TEST(XlsWriter, LargeAndSmallSheetsReadBackCompletely)

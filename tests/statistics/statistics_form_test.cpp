@@ -112,7 +112,7 @@ TEST_P(StatisticsFormTest, UserChoosesIntervalAndBreakdownAndExports)
     EXPECT_TRUE(cells[0].value(0).startsWith(QStringLiteral("Статистика отключений: все страницы, по месяцам")));
     EXPECT_EQ(cells[2].value(0), QStringLiteral("Месяц"));
     EXPECT_EQ(cells[15].value(0), QStringLiteral("Итого"));
-    EXPECT_EQ(cells[15].value(5), QStringLiteral("7,5"));
+    EXPECT_EQ(cells[15].value(5), QStringLiteral("7.5"));  // a number cell
 
     const QString text = pdfText(pdf + QStringLiteral(".pdf"));
     EXPECT_TRUE(text.contains(QStringLiteral("Январь 2025"))) << text.toStdString();

@@ -101,13 +101,15 @@ TEST(XlsxExportTest, StatisticsSheetReadsBackCellForCell)
     ASSERT_EQ(cells.size(), sheet.rows.size());
     for (qsizetype r = 0; r < sheet.rows.size(); ++r) {
         QStringList expected;
-        for (const XlsCell& cell : sheet.rows[r]) expected << cell.text;
+        // Figures are number cells: the reader gives them back the C way.
+        for (const XlsCell& cell : sheet.rows[r])
+            expected << (cell.number ? QString(cell.text).replace(QLatin1Char(','), QLatin1Char('.')) : cell.text);
         while (!expected.isEmpty() && expected.last().isEmpty()) expected.removeLast();
         EXPECT_EQ(cells[r], expected) << "row " << r;
     }
     EXPECT_EQ(cells[3],
-              (QStringList{QStringLiteral("Лесной"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("3,5"),
-                           QStringLiteral("1,75"), QStringLiteral("3,5"), QStringLiteral("40"), QStringLiteral("50")}));
+              (QStringList{QStringLiteral("Лесной"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("3.5"),
+                           QStringLiteral("1.75"), QStringLiteral("3.5"), QStringLiteral("40"), QStringLiteral("50")}));
     EXPECT_EQ(cells[5].value(0), QStringLiteral("Итого"));
 }
 
