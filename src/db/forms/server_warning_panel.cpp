@@ -4,7 +4,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
-#include <QPalette>
+#include <QSizePolicy>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -14,17 +14,17 @@ QLabel* makePanelLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("lServerWarning"));
-    label->setWordWrap(true);
+    // One line across the whole window: a tool bar gives a word-wrapped
+    // label only its narrow preferred width and cuts the rest.
+    label->setWordWrap(false);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     label->setTextFormat(Qt::PlainText);  // server names come from sdku.ini
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, QColor(192, 0, 0));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
+    // A style sheet, not the palette: the tool bar's style paints over a
+    // palette's background.
+    label->setStyleSheet(QStringLiteral("QLabel { background-color: #c00000; color: white; padding: 4px; }"));
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
-    label->setMargin(4);
     return label;
 }
 
@@ -43,6 +43,7 @@ void InstallServerWarning(TFOracleBase& base, QMainWindow& window)
 
     auto show = [&window, bar, panel](const QString& text) {
         panel->setText(text);
+        panel->setToolTip(text);
         bar->setVisible(!text.isEmpty());
         // The status line exists only once there was something to say.
         if (text.isEmpty() && !window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) return;
