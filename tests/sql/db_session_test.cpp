@@ -82,6 +82,53 @@ TEST_P(DbSessionTest, FailedStatementIsUndoneAloneAndReportsUniqueViolation)
     EXPECT_THROW(run("SELECT * FROM NO_SUCH_TABLE"), DbError);
 }
 
+// A text run again (the connection may keep its compiled form) takes its new
+// values, sees the table's new shape and holds nothing that blocks others.
+TEST_P(DbSessionTest, StatementRunAgainTakesNewValuesAndTheTablesNewShape)
+{
+    run("CREATE TABLE T_AGAIN (A INTEGER, B VARCHAR(10))");
+    DbStatement insert(&session);
+    insert.setSql("INSERT INTO T_AGAIN (A, B) VALUES (:a, :b)");
+    insert.declareVariable("a", DbType::Integer);
+    insert.declareVariable("b", DbType::Text);
+    for (int i = 1; i <= 3; ++i) {
+        insert.setInteger("a", i);
+        insert.setText("b", i == 2 ? QString() : QString::number(i * 10));
+        insert.execute();
+    }
+    session.commit();
+    DbStatement read(&session);
+    read.setSql("SELECT * FROM T_AGAIN WHERE A >= :from ORDER BY A");
+    read.declareVariable("from", DbType::Integer);
+    for (const int from : {1, 3}) {
+        read.setInteger("from", from);
+        read.open();
+        EXPECT_EQ(read.fieldCount(), 2);
+        EXPECT_EQ(read.fieldAsInteger("A"), from);
+        EXPECT_EQ(read.fieldAsText("B"), QString::number(from * 10));
+    }
+    read.setInteger("from", 2);
+    read.open();
+    EXPECT_TRUE(read.fieldIsNull("B"));
+
+    // Another session writes while the kept statements wait for their next run.
+    DbSession second;
+    db->logOn(second);
+    DbStatement other(&second);
+    other.setSql("INSERT INTO T_AGAIN (A, B) VALUES (4, 'x')");
+    other.execute();
+    second.commit();
+
+    run("ALTER TABLE T_AGAIN ADD C INTEGER");
+    read.setInteger("from", 4);
+    read.open();
+    EXPECT_EQ(read.fieldCount(), 3);
+    EXPECT_EQ(read.fieldAsText("B"), QString("x"));
+    read.close();
+    run("DROP TABLE T_AGAIN");
+    EXPECT_THROW(read.open(), DbError);
+}
+
 TEST_P(DbSessionTest, SchemaIsDetectedAndCreatedOnce)
 {
     EXPECT_TRUE(schemaExists(session));

@@ -5,11 +5,15 @@
 #include "platform/sql/fetch_progress.h"
 #include "platform/sql/sql_date_text.h"
 #include "platform/sql/sql_dialect.h"
+#include "platform/sql/sqlite_statement_cache.h"
 
 #include <sqlite3.h>
 #include <QFileInfo>
 
 namespace {
+
+// Enough for the statements a window or a bulk write repeats.
+constexpr std::size_t kKeptStatements = 16;
 
 // SQLSTATE-like codes for the failures callers tell apart.
 QString sqlStateOf(int extendedCode)
@@ -272,6 +276,7 @@ SqliteDriver::SqliteDriver(const QString& filePath, const DbTimeouts& timeouts)
                       QStringLiteral("08001"));
     }
     sqlite3_extended_result_codes(db_, 1);
+    statements_ = std::make_unique<SqliteStatementCache>(kKeptStatements);
     // No limit would let another writer hold this one for ever.
     sqlite3_busy_timeout(db_, timeouts.lockSeconds > 0 ? timeouts.lockSeconds * 1000 : 60000);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -292,6 +297,7 @@ SqliteDriver::SqliteDriver(const QString& filePath, const DbTimeouts& timeouts)
 
 SqliteDriver::~SqliteDriver()
 {
+    if (statements_) statements_->clear();
     if (db_) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
@@ -333,25 +339,48 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
 {
     using sql_dialect::StatementKind;
     if (rowsAffected) *rowsAffected = 0;
-    const StatementKind kind = sql_dialect::classify(sql);
-    if (runTransactionControl(kind)) return nullptr;
-    const sql_dialect::Translation translation = sql_dialect::translate(sql, sql_dialect::Target::Sqlite);
+
+    // A text run before reuses its translation and compiled statement.
+    const SqliteStatementCache::Entry* kept = statements_->find(sql);
+    StatementKind kind = kept ? kept->kind : sql_dialect::classify(sql);
+    if (!kept && runTransactionControl(kind)) return nullptr;
+    sql_dialect::Translation translation;
+    if (!kept) translation = sql_dialect::translate(sql, sql_dialect::Target::Sqlite);
+    const QStringList& bindNames = kept ? kept->bindNames : translation.bindNames;
     std::vector<QVariant> values;
-    for (const QString& name : translation.bindNames)
+    values.reserve(size_t(bindNames.size()));
+    for (const QString& name : bindNames)
         values.push_back(db_driver::bindValue(db_driver::boundVariable(variables, name, sql)));
 
-    if (kind == StatementKind::Ddl && inTransaction()) commit();  // DDL commits, as in Oracle
-
-    const QByteArray text = translation.text.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, &tail);
-    if (rc != SQLITE_OK) fail(sqlite3_extended_errcode(db_), sql);
-    if (!stmt) return nullptr;  // only blanks or comments
-    struct Finalizer {
+    sqlite3_stmt* stmt = kept ? kept->stmt : nullptr;
+    int rc = SQLITE_OK;
+    if (!kept) {
+        if (kind == StatementKind::Ddl && inTransaction()) commit();  // DDL commits, as in Oracle
+        // Schema changes run once; queries and data changes are worth keeping.
+        const bool keep = kind == StatementKind::Query || kind == StatementKind::Change;
+        const QByteArray text = translation.text.toUtf8();
+        const char* tail = nullptr;
+        rc = sqlite3_prepare_v3(db_, text.constData(), static_cast<int>(text.size()),
+                                keep ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, &tail);
+        if (rc != SQLITE_OK) fail(sqlite3_extended_errcode(db_), sql);
+        if (!stmt) return nullptr;  // only blanks or comments
+        if (keep) kept = statements_->keep({sql, kind, std::move(translation.bindNames), stmt});
+    }
+    // A kept statement is reset for its next run (which also ends its read of
+    // the database); any other is finalized.
+    struct Release {
         sqlite3_stmt* s;
-        ~Finalizer() { sqlite3_finalize(s); }
-    } finalizer{stmt};
+        bool kept;
+        ~Release()
+        {
+            if (!kept) {
+                sqlite3_finalize(s);
+                return;
+            }
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    } release{stmt, kept != nullptr};
 
     for (size_t i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
@@ -378,6 +407,9 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
         began = true;
     }
 
+    rc = sqlite3_step(stmt);
+    // Columns are read after the first step: a kept statement is compiled
+    // again there when the schema changed since (SELECT * may have grown).
     const int columns = sqlite3_column_count(stmt);
     std::unique_ptr<SqliteCursor> cursor;
     if (columns > 0) {
@@ -386,7 +418,7 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
             cursor->columns.push_back(
                 {QString::fromUtf8(sqlite3_column_name(stmt, c)), isDateDeclType(sqlite3_column_decltype(stmt, c))});
     }
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         if (!cursor) continue;
         cursor->addRow(stmt, columns);
         if (cursor->rowCount % fetch_progress::kReportEvery == 0)

@@ -7,7 +7,10 @@
 
 #include "platform/sql/db_driver.h"
 
+#include <memory>
+
 struct sqlite3;
+class SqliteStatementCache;
 
 class SqliteDriver : public DbDriver {
 public:
@@ -35,4 +38,5 @@ private:
     [[noreturn]] void fail(int code, const QString& statementText) const;
 
     sqlite3* db_ = nullptr;
+    std::unique_ptr<SqliteStatementCache> statements_;
 };
