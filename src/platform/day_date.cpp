@@ -1,6 +1,7 @@
 #include "platform/day_date.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -62,20 +63,35 @@ QString twoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-// "aa.bb.cc" (or "aa:bb" when c is negative) built at once, for parts of
-// 0 to 99; empty otherwise (the caller then takes the general way).
-QString pairsText(int a, int b, int c, char16_t separator)
+// "aa.bb.cc" (or "aa:bb" when c is negative) written into out, for parts of
+// 0 to 99; returns the length, 0 for other parts (the caller then takes the
+// general way).
+qsizetype writePairs(int a, int b, int c, char16_t separator, char16_t* out)
 {
-    if (a < 0 || a > 99 || b < 0 || b > 99 || c > 99) return {};
-    QChar text[8];
+    if (a < 0 || a > 99 || b < 0 || b > 99 || c > 99) return 0;
     qsizetype n = 0;
     for (int part : {a, b, c}) {
         if (part < 0) break;
-        if (n > 0) text[n++] = QChar(separator);
-        text[n++] = QChar(u'0' + part / 10);
-        text[n++] = QChar(u'0' + part % 10);
+        if (n > 0) out[n++] = separator;
+        out[n++] = char16_t(u'0' + part / 10);
+        out[n++] = char16_t(u'0' + part % 10);
     }
-    return QString(text, n);
+    return n;
+}
+
+// The same as a text built at once; empty for other parts.
+QString pairsText(int a, int b, int c, char16_t separator)
+{
+    char16_t text[8];
+    const qsizetype n = writePairs(a, b, c, separator, text);
+    return QString(reinterpret_cast<const QChar*>(text), n);
+}
+
+qsizetype copyShortText(const QString& text, char16_t* out)
+{
+    const qsizetype n = std::min<qsizetype>(text.size(), kShortTextChars);
+    std::copy_n(text.utf16(), n, out);
+    return n;
 }
 
 // Reads a part of a date or time: blanks around it are allowed, everything
@@ -118,9 +134,7 @@ bool toParts(DayDate value, int& year, int& month, int& day)
     if (value == 0 || !inRange(value)) return false;
     const QDate date = epoch().addDays(split(value).day);
     if (!date.isValid()) return false;
-    year = date.year();
-    month = date.month();
-    day = date.day();
+    date.getDate(&year, &month, &day);  // one calendar computation for all three
     return true;
 }
 
@@ -198,6 +212,25 @@ QString formatTime(DayDate value)
     timeParts(value, hour, minute, second);
     if (const QString text = pairsText(hour, minute, -1, u':'); !text.isEmpty()) return text;
     return twoDigits(hour) + QLatin1Char(':') + twoDigits(minute);
+}
+
+qsizetype formatShortTo(DayDate value, char16_t* out)
+{
+    int year = 0, month = 0, day = 0;
+    if (!toParts(value, year, month, day)) return 0;
+    if (year % 100 >= 0) {
+        if (const qsizetype n = writePairs(day, month, year % 100, u'.', out); n > 0) return n;
+    }
+    return copyShortText(formatShort(value), out);
+}
+
+qsizetype formatTimeTo(DayDate value, char16_t* out)
+{
+    if (value == 0 || !inRange(value)) return 0;
+    int hour = 0, minute = 0, second = 0;
+    timeParts(value, hour, minute, second);
+    if (const qsizetype n = writePairs(hour, minute, -1, u':', out); n > 0) return n;
+    return copyShortText(formatTime(value), out);
 }
 
 QString formatLong(DayDate value)

@@ -35,6 +35,12 @@ DayDate now();
 QString formatShort(DayDate value);
 // "hh:nn" with the time separator; empty text for zero.
 QString formatTime(DayDate value);
+// formatShort and formatTime written into out, which has room for
+// kShortTextChars characters; they return the length.  For callers that
+// format many values.
+inline constexpr int kShortTextChars = 16;
+qsizetype formatShortTo(DayDate value, char16_t* out);
+qsizetype formatTimeTo(DayDate value, char16_t* out);
 // "DD.MM.YYYY", the short date format of the whole run; empty text for zero.
 QString formatLong(DayDate value);
 // "hh:mm:ss", the long time format.

@@ -2,9 +2,9 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
 
 namespace {
 
@@ -43,44 +43,82 @@ QString setShortDateFormat(const QString& format)
 
 QString formatGeneralFloat(double value, int significantDigits)
 {
-    if (std::isnan(value)) return QStringLiteral("NAN");
-    if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    char16_t text[kGeneralFloatChars];
+    const qsizetype length = formatGeneralFloatTo(value, significantDigits, text);
+    return QString(reinterpret_cast<const QChar*>(text), length);
+}
+
+qsizetype formatGeneralFloatTo(double value, int significantDigits, char16_t* out)
+{
+    qsizetype n = 0;
+    const auto put = [&](char c) { out[n++] = char16_t(c); };
+    const auto putText = [&](const char* text) {
+        while (*text) put(*text++);
+    };
+    if (std::isnan(value)) {
+        putText("NAN");
+        return n;
+    }
+    if (std::isinf(value)) {
+        putText(value < 0 ? "-INF" : "INF");
+        return n;
+    }
     const int precision = significantDigits < 1 ? 1 : (significantDigits > 17 ? 17 : significantDigits);
-    if (value == 0) return QStringLiteral("0");
+    if (value == 0) {
+        put('0');
+        return n;
+    }
 
     // to_chars rounds to the requested number of significant digits and tells
     // the decimal exponent: "d.ddddde+XX".  Unlike printf it ignores the
     // process locale, which under a Russian desktop would write "d,dddd".
     char buffer[64];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, precision - 1);
-    const std::string text(buffer, written.ptr);
-    const auto ePos = text.find('e');
-    std::string digits;
-    for (std::size_t i = 0; i < ePos; ++i)
-        if (text[i] >= '0' && text[i] <= '9') digits += text[i];
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const char* end =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, precision - 1)
+            .ptr;
+    const char* ePos = std::find(static_cast<const char*>(buffer), end, 'e');
+    char digits[24];
+    int digitCount = 0;
+    for (const char* p = buffer; p < ePos; ++p)
+        if (*p >= '0' && *p <= '9') digits[digitCount++] = *p;
+    while (digitCount > 1 && digits[digitCount - 1] == '0') --digitCount;
     // exponent counts the digits before the decimal point: value = 0.digits * 10^exponent
     int exponent = 0;
-    const char* exponentText = text.c_str() + ePos + 1;
-    if (*exponentText == '+') ++exponentText;
-    std::from_chars(exponentText, text.c_str() + text.size(), exponent);
+    const char* exponentText = ePos + 1;
+    if (exponentText < end && *exponentText == '+') ++exponentText;
+    std::from_chars(exponentText, end, exponent);
     exponent += 1;
 
-    QString result = value < 0 ? QStringLiteral("-") : QString();
-    const QString digitText = QString::fromLatin1(digits.c_str());
+    const char16_t separator = decimalSeparator().unicode();
+    const auto putDigits = [&](int from, int to) {
+        for (int i = from; i < to; ++i) put(digits[i]);
+    };
+    if (value < 0) put('-');
     if (exponent > precision || exponent < -3) {
-        result += digitText.left(1);
-        if (digitText.size() > 1) result += decimalSeparator() + digitText.mid(1);
-        result += QLatin1Char('E') + QString::number(exponent - 1);
+        putDigits(0, 1);
+        if (digitCount > 1) {
+            out[n++] = separator;
+            putDigits(1, digitCount);
+        }
+        put('E');
+        char exponentDigits[16];
+        const char* exponentEnd =
+            std::to_chars(exponentDigits, exponentDigits + sizeof exponentDigits, exponent - 1).ptr;
+        for (const char* p = exponentDigits; p < exponentEnd; ++p) put(*p);
     } else if (exponent <= 0) {
-        result += QLatin1Char('0') + QString(decimalSeparator()) + QString(-exponent, QLatin1Char('0')) + digitText;
-    } else if (exponent >= digitText.size()) {
-        result += digitText + QString(exponent - digitText.size(), QLatin1Char('0'));
+        put('0');
+        out[n++] = separator;
+        for (int i = 0; i < -exponent; ++i) put('0');
+        putDigits(0, digitCount);
+    } else if (exponent >= digitCount) {
+        putDigits(0, digitCount);
+        for (int i = digitCount; i < exponent; ++i) put('0');
     } else {
-        result += digitText.left(exponent) + decimalSeparator() + digitText.mid(exponent);
+        putDigits(0, exponent);
+        out[n++] = separator;
+        putDigits(exponent, digitCount);
     }
-    return result;
+    return n;
 }
 
 std::optional<double> parseFloatText(const QString& text)

@@ -24,6 +24,10 @@ QString setShortDateFormat(const QString& format);
 // exponent exceeds the precision or the value is below 0.0001.
 // 12.5 -> "12,5", 0 -> "0", 1/3 with 8 digits -> "0,33333333".
 QString formatGeneralFloat(double value, int significantDigits);
+// The same text written into out, which has room for kGeneralFloatChars
+// characters; returns its length.  For callers that format many numbers.
+inline constexpr int kGeneralFloatChars = 40;
+qsizetype formatGeneralFloatTo(double value, int significantDigits, char16_t* out);
 
 // Reads a typed number: blanks around it are ignored, ',' or '.' serves as
 // decimal separator, an exponent is allowed.  Nothing for any other text,

@@ -19,16 +19,27 @@ RegisterReadResult ReadRegister(const SelectionInputs& inputs, TFOracleBase* bas
 
     // A failure while rows are read and written ends the reading quietly:
     // what was written stays and the caller still finishes its grid.
+    //
+    // Only the name filter needs a row's line lists while reading; the record
+    // gets all of them for the last row read once the reading ends.
+    StoredRowTexts stored;
+    bool anyRow = false;
+    const auto finish = [&](RegisterReadResult result) {
+        if (anyRow) SetRegisterRowLines(record, stored);
+        return result;
+    };
     try {
         const RegisterResultColumns columns = RegisterResultColumns::locate(query);
         if (!columns.complete()) return RegisterReadResult::Interrupted;
         while (!query.eof()) {
-            const int id = ReadRegisterRow(query, columns, record);
+            anyRow = true;
+            const int id = ReadRegisterRowValues(query, columns, record, stored);
+            if (inputs.nameFilterOn) record.PodstLines = SplitTextLinesBounded(stored.podst);
             if (RowPassesFilter(record, inputs.species, inputs)) addRow(id);
-            if (!query.NoteNext()) return RegisterReadResult::Interrupted;
+            if (!query.NoteNext()) return finish(RegisterReadResult::Interrupted);
         }
     } catch (...) {
-        return RegisterReadResult::Interrupted;
+        return finish(RegisterReadResult::Interrupted);
     }
-    return RegisterReadResult::Read;
+    return finish(RegisterReadResult::Read);
 }

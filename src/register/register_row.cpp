@@ -4,6 +4,8 @@
 #include "platform/sql/db_statement.h"
 #include "register/register_columns.h"
 
+#include <algorithm>
+
 RegisterResultColumns RegisterResultColumns::locate(const DbStatement& result)
 {
     RegisterResultColumns c;
@@ -31,18 +33,22 @@ bool RegisterResultColumns::complete() const
 
 namespace {
 
-void readText(const DbStatement& result, int column, QString& text, TextLines& lines)
+QString readText(const DbStatement& result, int column, QString& shown)
 {
-    const QString stored = result.fieldAsText(column);
-    text = DisplayTextForm(stored);
-    lines = SplitTextLinesBounded(stored);
+    QString stored = result.fieldAsText(column);
+    shown = DisplayTextForm(stored);
+    return stored;
 }
 
 }  // namespace
 
-int ReadRegisterRow(const DbStatement& result, const RegisterResultColumns& columns, Undersupply& record)
+int ReadRegisterRowValues(const DbStatement& result, const RegisterResultColumns& columns, Undersupply& record,
+                          StoredRowTexts& stored)
 {
     ClearRecord(record);
+    // A failure part-way leaves the texts not read yet without lines, as
+    // ClearRecord leaves them.
+    stored = {};
     record.Species = static_cast<std::int32_t>(result.fieldAsInteger(columns.species));
     record.ResGroupName = result.fieldAsText(columns.groupName);
     record.ResName = result.fieldAsText(columns.resName);
@@ -52,64 +58,98 @@ int ReadRegisterRow(const DbStatement& result, const RegisterResultColumns& colu
     const DayDate on = result.fieldAsDate(columns.dateOn);
     record.DateOn = on;
     record.TimeOn = on;
-    readText(result, columns.podst, record.PodstText, record.PodstLines);
-    readText(result, columns.rpTp, record.RpTpText, record.RpTpLines);
-    readText(result, columns.fider, record.FiderText, record.FiderLines);
-    readText(result, columns.region, record.RegionText, record.RegionLines);
-    readText(result, columns.reason, record.ReasonText, record.ReasonLines);
+    stored.podst = readText(result, columns.podst, record.PodstText);
+    stored.rpTp = readText(result, columns.rpTp, record.RpTpText);
+    stored.fider = readText(result, columns.fider, record.FiderText);
+    stored.region = readText(result, columns.region, record.RegionText);
+    stored.reason = readText(result, columns.reason, record.ReasonText);
     record.PowerNotGiven = result.fieldAsFloat(columns.power);
     return static_cast<int>(result.fieldAsInteger(columns.id));
 }
 
+void SetRegisterRowLines(Undersupply& record, const StoredRowTexts& stored)
+{
+    record.PodstLines = SplitTextLinesBounded(stored.podst);
+    record.RpTpLines = SplitTextLinesBounded(stored.rpTp);
+    record.FiderLines = SplitTextLinesBounded(stored.fider);
+    record.RegionLines = SplitTextLinesBounded(stored.region);
+    record.ReasonLines = SplitTextLinesBounded(stored.reason);
+}
+
+int ReadRegisterRow(const DbStatement& result, const RegisterResultColumns& columns, Undersupply& record)
+{
+    StoredRowTexts stored;
+    const int id = ReadRegisterRowValues(result, columns, record, stored);
+    SetRegisterRowLines(record, stored);
+    return id;
+}
+
 QStringList RegisterRowCells(const Undersupply& record, int species)
 {
-    const auto& columns = RegisterColumns(species);
+    RegisterRowCellViews views;
+    views.fill(record, species);
     QStringList cells;
-    cells.reserve(static_cast<qsizetype>(columns.size()));
+    cells.reserve(static_cast<qsizetype>(views.cells().size()));
+    for (const QStringView cell : views.cells()) cells << cell.toString();
+    return cells;
+}
+
+void RegisterRowCellViews::fill(const Undersupply& record, int species)
+{
+    static const QString marker = QStringLiteral("#");
+    const auto& columns = RegisterColumns(species);
+    cells_.clear();
+    cells_.reserve(columns.size());
+    formatted_.resize(columns.size() * std::max<std::size_t>(day_date::kShortTextChars, kGeneralFloatChars));
+    char16_t* free = formatted_.data();
+    const auto formatted = [&](qsizetype length) {
+        const QStringView text(free, length);
+        free += length;
+        return text;
+    };
     for (const RegisterColumn& column : columns) {
         switch (column.field) {
             case RegisterField::Marker:
-                cells << QStringLiteral("#");
+                cells_.push_back(marker);
                 break;
             case RegisterField::DateOff:
-                cells << day_date::formatShort(record.DateOff);
+                cells_.push_back(formatted(day_date::formatShortTo(record.DateOff, free)));
                 break;
             case RegisterField::TimeOff:
-                cells << day_date::formatTime(record.TimeOff);
+                cells_.push_back(formatted(day_date::formatTimeTo(record.TimeOff, free)));
                 break;
             case RegisterField::ResName:
-                cells << record.ResName.str();
+                cells_.push_back(record.ResName.str());
                 break;
             case RegisterField::ResGroupName:
-                cells << record.ResGroupName.str();
+                cells_.push_back(record.ResGroupName.str());
                 break;
             case RegisterField::PodstText:
-                cells << record.PodstText;
+                cells_.push_back(record.PodstText);
                 break;
             case RegisterField::RpTpText:
-                cells << record.RpTpText;
+                cells_.push_back(record.RpTpText);
                 break;
             case RegisterField::FiderText:
-                cells << record.FiderText;
+                cells_.push_back(record.FiderText);
                 break;
             case RegisterField::RegionText:
-                cells << record.RegionText;
+                cells_.push_back(record.RegionText);
                 break;
             case RegisterField::DateOn:
-                cells << day_date::formatShort(record.DateOn);
+                cells_.push_back(formatted(day_date::formatShortTo(record.DateOn, free)));
                 break;
             case RegisterField::TimeOn:
-                cells << day_date::formatTime(record.TimeOn);
+                cells_.push_back(formatted(day_date::formatTimeTo(record.TimeOn, free)));
                 break;
             case RegisterField::ReasonText:
-                cells << record.ReasonText;
+                cells_.push_back(record.ReasonText);
                 break;
             case RegisterField::PowerNotGiven:
-                cells << formatGeneralFloat(record.PowerNotGiven, 15);
+                cells_.push_back(formatted(formatGeneralFloatTo(record.PowerNotGiven, 15, free)));
                 break;
         }
     }
-    return cells;
 }
 
 QString BottomLineText(int outageCount, double undersupplyTotal)

@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <vector>
 
 class DbStatement;
 
@@ -29,10 +31,35 @@ struct RegisterResultColumns {
 // text.  Returns the row's ID_KESTRUNS.
 int ReadRegisterRow(const DbStatement& result, const RegisterResultColumns& columns, Undersupply& record);
 
+// The five texts of a row as stored (each line followed by "#").
+struct StoredRowTexts {
+    QString podst, rpTp, fider, region, reason;
+};
+// ReadRegisterRow in two steps, for a reader of many rows that needs the line
+// lists of the last row only: everything but the line lists (left empty), the
+// stored texts into stored; then the line lists from them.
+int ReadRegisterRowValues(const DbStatement& result, const RegisterResultColumns& columns, Undersupply& record,
+                          StoredRowTexts& stored);
+void SetRegisterRowLines(Undersupply& record, const StoredRowTexts& stored);
+
 // The cells of a grid row for a species, column 0 "#" included: dates
 // "dd.mm.yy", times "hh:nn" (zero leaves the cell empty), texts as held,
 // undersupply in general floating form with 15 digits.
 QStringList RegisterRowCells(const Undersupply& record, int species);
+
+// The same cells as views, for filling a grid without a string per cell: the
+// texts are viewed in the record, the dates, times and undersupply in the
+// object's own buffer.  The views stay valid until the next fill or a change
+// of the record.
+class RegisterRowCellViews {
+public:
+    void fill(const Undersupply& record, int species);
+    const std::vector<QStringView>& cells() const { return cells_; }
+
+private:
+    std::vector<char16_t> formatted_;  // room for every column formatted here
+    std::vector<QStringView> cells_;
+};
 
 // "Количество отключений N, суммарный недоотпуск X мВт*час".
 QString BottomLineText(int outageCount, double undersupplyTotal);

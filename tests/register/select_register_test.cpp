@@ -3,9 +3,13 @@
 // and tags written, the title and bottom lines, and the grid position kept
 // or set by a selection.
 
+#include "editing/work_record.h"
+#include "platform/sql/db_statement.h"
 #include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
+#include "register/register_row.h"
 #include "register/register_test_support.h"
+#include "register/selection_statement.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -154,6 +158,40 @@ TEST_P(SelectRegisterTest, NameFilter)
         inputs.nameText = c.name;
         read(inputs);
         EXPECT_EQ(shownIds(), c.ids) << c.name.toStdString();
+    }
+}
+
+// The working record keeps the last row read, line lists included, exactly
+// as reading the statement row by row leaves it.
+TEST_P(SelectRegisterTest, WorkRecordHoldsTheLastRowRead)
+{
+    for (const bool nameFilter : {false, true}) {
+        SelectionInputs inputs = march(0);
+        inputs.nameFilterOn = nameFilter;
+        inputs.nameText = QStringLiteral("ПС");
+        read(inputs);
+        const Undersupply selected = WorkRecord;
+
+        DbStatement query(&base->ADatabase);
+        for (const QString& line :
+             SelectionStatementLines(inputs.species, inputs.intervalStart, inputs.intervalEnd, inputs.mode))
+            query.addLine(line);
+        query.open();
+        const RegisterResultColumns columns = RegisterResultColumns::locate(query);
+        Undersupply expected;
+        for (; !query.eof(); query.next()) ReadRegisterRow(query, columns, expected);
+
+        ASSERT_FALSE(expected.PodstLines[0].isEmpty());
+        EXPECT_EQ(selected.PodstText, expected.PodstText);
+        EXPECT_EQ(selected.PodstLines, expected.PodstLines);
+        EXPECT_EQ(selected.RpTpLines, expected.RpTpLines);
+        EXPECT_EQ(selected.FiderLines, expected.FiderLines);
+        EXPECT_EQ(selected.RegionLines, expected.RegionLines);
+        EXPECT_EQ(selected.ReasonLines, expected.ReasonLines);
+        EXPECT_EQ(selected.TimeOff, expected.TimeOff);
+        EXPECT_EQ(selected.TimeOn, expected.TimeOn);
+        EXPECT_EQ(selected.PowerNotGiven, expected.PowerNotGiven);
+        EXPECT_EQ(selected.ResName, expected.ResName);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 #include <QFileInfo>
+#include <mutex>
 
 namespace {
 
@@ -81,6 +82,15 @@ void toDateFunction(sqlite3_context* context, int, sqlite3_value** args)
     }
     const QByteArray bytes = iso->toUtf8();
     sqlite3_result_text(context, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// The library keeps no count of its memory: the count takes a process-wide
+// lock on every allocation, which a long read makes many thousand times.
+// Must come before the first connection; later it is refused, harmlessly.
+void configureLibraryOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 bool isDateDeclType(const char* declType)
@@ -266,6 +276,7 @@ SqliteDriver::SqliteDriver(const QString& filePath, const DbTimeouts& timeouts)
     if (!info.exists() || !info.isFile())
         throw DbError(QStringLiteral("Cannot open database \"%1\": the file does not exist").arg(filePath), {},
                       QStringLiteral("08001"));
+    configureLibraryOnce();
     const int rc =
         sqlite3_open_v2(filePath.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -306,6 +317,7 @@ SqliteDriver::~SqliteDriver()
 
 void SqliteDriver::createDatabaseFile(const QString& filePath)
 {
+    configureLibraryOnce();
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(filePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -407,6 +419,13 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
         began = true;
     }
 
+    // The connection's own lock is taken once for the whole run: every call
+    // below takes it again, which for the owner is only a count.
+    struct ConnectionLock {
+        sqlite3_mutex* m;
+        ~ConnectionLock() { sqlite3_mutex_leave(m); }
+    } connectionLock{sqlite3_db_mutex(db_)};
+    sqlite3_mutex_enter(connectionLock.m);
     rc = sqlite3_step(stmt);
     // Columns are read after the first step: a kept statement is compiled
     // again there when the schema changed since (SELECT * may have grown).

@@ -164,9 +164,15 @@ void StringGridModel::setCell(int col, int row, const QString& text)
 
 void StringGridModel::setRowCells(int row, const QStringList& cells)
 {
+    std::vector<QStringView> views(cells.begin(), cells.end());
+    setRowCellViews(row, views);
+}
+
+void StringGridModel::setRowCellViews(int row, std::span<const QStringView> cells)
+{
     if (row < 0 || row >= gridRowCount()) return;
     const int n = std::min<int>(colCount_, static_cast<int>(cells.size()));
-    for (int c = 0; c < n; ++c) storeText(cellAt(c, row), cells[c]);
+    for (int c = 0; c < n; ++c) storeText(cellAt(c, row), cells[size_t(c)]);
     if (!inBulkUpdate()) compactTextsWhenWasteful();
     if (inBulkUpdate() || n == 0) return;
     if (row == 0) {

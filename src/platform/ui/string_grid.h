@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <functional>
 #include <map>
+#include <span>
 #include <vector>
 
 class StringGrid;
@@ -58,7 +59,8 @@ public:
     QStringView cellView(int col, int row) const;  // valid until the grid changes
     void setCell(int col, int row, const QString& text);
     void setRowCells(int row, const QStringList& cells);  // from column 0
-    void clearRow(int row);                               // cells and tag
+    void setRowCellViews(int row, std::span<const QStringView> cells);
+    void clearRow(int row);  // cells and tag
     int rowTag(int row) const;
     void setRowTag(int row, int tag);
     int rowHeight(int row) const;
@@ -154,6 +156,8 @@ public:
     QString cell(int col, int row) const { return model_.cell(col, row); }
     void setCell(int col, int row, const QString& text) { model_.setCell(col, row, text); }
     void setRowCells(int row, const QStringList& cells) { model_.setRowCells(row, cells); }
+    // The same from views, without a string per cell (for filling many rows).
+    void setRowCellViews(int row, std::span<const QStringView> cells) { model_.setRowCellViews(row, cells); }
     int rowTag(int row) const { return model_.rowTag(row); }
     void setRowTag(int row, int tag) { model_.setRowTag(row, tag); }
 

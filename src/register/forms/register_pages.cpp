@@ -253,7 +253,8 @@ void RegisterPages::FillRegisterRow(int pageIndex, int row)
 {
     ++OutageCount;
     UndersupplyTotal += WorkRecord.PowerNotGiven;
-    CurrentGrid()->setRowCells(row, RegisterRowCells(WorkRecord, pageIndex));
+    rowCells_.fill(WorkRecord, pageIndex);
+    CurrentGrid()->setRowCellViews(row, rowCells_.cells());
 }
 
 int RegisterPages::currentRecordId() const

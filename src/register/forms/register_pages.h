@@ -3,6 +3,7 @@
 // panel, grid and bottom line, plus the selection state the main window keeps
 // (CurrentGrid, SavedRow, SavedTopRow) and SelectRegister itself.
 
+#include "register/register_row.h"
 #include "register/selection_inputs.h"
 
 #include <QTabWidget>
@@ -79,4 +80,5 @@ private:
 
     std::array<Page, 6> pages_;
     int currentSpecies_ = 0;
+    RegisterRowCellViews rowCells_;  // reused for every row written
 };
