@@ -47,7 +47,7 @@ struct Size {
 
 struct Options {
     std::vector<Size> sizes = {{200000, 50000}, {1000000, 250000}};
-    int repeat = 3;
+    int repeat = 5;
     QString admin = QStringLiteral(OUTAGE_ADMIN_TOOL);
 };
 

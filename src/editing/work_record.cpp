@@ -1,5 +1,7 @@
 #include "editing/work_record.h"
 
+#include <algorithm>
+
 Undersupply WorkRecord;
 
 std::array<QString, kTextLineCount> SplitTextLines(const QString& text)
@@ -29,9 +31,14 @@ TextLines SplitTextLinesBounded(const QString& text)
 
 QString DisplayTextForm(const QString& text)
 {
-    if (!text.contains(QLatin1Char('#'))) return text;
-    QString shown = text;
-    shown.replace(QLatin1Char('#'), QLatin1Char(' '));
+    const qsizetype first = text.indexOf(QLatin1Char('#'));
+    if (first < 0) return text;
+    // One pass into a new string (the register shows thousands of them).
+    QString shown(text.size(), Qt::Uninitialized);
+    const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+    char16_t* to = reinterpret_cast<char16_t*>(shown.data());
+    std::copy_n(from, first, to);
+    for (qsizetype i = first; i < text.size(); ++i) to[i] = from[i] == u'#' ? u' ' : from[i];
     return shown;
 }
 
