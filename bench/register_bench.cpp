@@ -11,7 +11,9 @@
 //   full   - SelectRegister filling and showing the page's grid offscreen;
 // and, in processes of their own, the memory of the register window before
 // and after reading the page twice, and the program's start-up to a usable
-// main window.  Every figure is printed with its target; the last line says
+// main window.  On the larger register a page of about 50,000 rows is read
+// beside the large one, run for run, for the linear growth of the time per
+// row.  Every figure is printed with its target; the last line says
 // "all targets met" or which were missed.
 //
 // register_bench [--sizes OUTAGES:ROWS[,OUTAGES:ROWS...]] [--repeat N] [--admin PATH]
@@ -34,6 +36,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -64,6 +67,7 @@ constexpr long kMaxPeakKbSmallPage = 100 * 1024;
 constexpr long kMaxGrowthKbOnReread = 1024;
 constexpr double kMaxBytesPerRowLargePage = 1024;
 constexpr double kMaxPerRowGrowth = 1.25;  // per-row cost at the large size over the small one
+constexpr int kLinearBaseRows = 50000;     // the small page of the linear-growth check
 constexpr double kMaxStartupMs = 500;
 constexpr double kMaxDemoSecondsMillion = 60;
 
@@ -303,18 +307,38 @@ void runCase(const Options& options, const Size& size, const Case& c)
                                                                                        : sql_dialect::Target::Sqlite)
                                   .text;
 
+    // On a register with a page larger than the smallest, a page of the
+    // smallest size is read too, run for run beside the large one: the time
+    // per row of the two, taken in the same moments, tells whether the time
+    // grows linearly even when the machine's speed drifts between sizes.
+    const bool alsoSmallPage = size.rows > kLinearBaseRows;
+    const SelectionInputs smallInputs = alsoSmallPage ? chooseSelection(base.ADatabase, kLinearBaseRows) : inputs;
+
     qint64 rawRows = 0;
     clientFetch(c, clientSql);  // warm the caches once
     rawFetch(base.ADatabase, inputs, rawRows);
-    std::vector<double> client, raw, full, clientCpu, rawCpu, fullCpu;
+    std::vector<double> client, raw, full, clientCpu, rawCpu, fullCpu, smallCpuPerRow;
     int fullRows = 0;
     {
         RegisterPages pages;
         pages.resize(1280, 800);
         pages.show();
+        // The small page has a window of its own, so that the large page is
+        // read again over itself as in the other cases.
+        std::unique_ptr<RegisterPages> smallPages;
+        if (alsoSmallPage) {
+            smallPages = std::make_unique<RegisterPages>();
+            smallPages->resize(1280, 800);
+            smallPages->show();
+        }
         for (int i = 0; i < options.repeat; ++i) {
             const Timing k = clientFetch(c, clientSql);
             const Timing r = rawFetch(base.ADatabase, inputs, rawRows);
+            if (alsoSmallPage) {
+                int smallRows = 0;
+                const Timing small = fullSelect(*smallPages, base, smallInputs, smallRows);
+                if (smallRows > 0) smallCpuPerRow.push_back(small.cpuMs / smallRows);
+            }
             const Timing f = fullSelect(pages, base, inputs, fullRows);
             client.push_back(k.wallMs);
             raw.push_back(r.wallMs);
@@ -384,9 +408,24 @@ void runCase(const Options& options, const Size& size, const Case& c)
             std::printf("  outage-admin demo --outages %d took %.1f s\n", size.outages, demoSeconds);
     }
     figuresByDatabase[c.name].push_back({fullRows, median(fullCpu), memory.bytesPerRow()});
+
+    if (alsoSmallPage && !smallCpuPerRow.empty() && fullRows > 0) {
+        const double growth = (median(fullCpu) / fullRows) / median(smallCpuPerRow);
+        judge(QStringLiteral("%1: full cpu time per row at %2 rows over a page of about %3 rows read beside it: "
+                             "%4 (target <= %5)")
+                  .arg(where)
+                  .arg(fullRows)
+                  .arg(kLinearBaseRows)
+                  .arg(growth, 0, 'f', 2)
+                  .arg(kMaxPerRowGrowth, 0, 'f', 2),
+              growth <= kMaxPerRowGrowth);
+    }
 }
 
-// Time and memory per row at the largest page against the smallest.
+// Memory per row at the largest page against the smallest.  The time per
+// row is judged within the large register's own case (see runCase); from one
+// register to the other it is shown only, as the two are measured minutes
+// apart on a machine whose speed may drift meanwhile.
 void judgeLinearGrowth()
 {
     for (const auto& [name, figures] : figuresByDatabase) {
@@ -397,11 +436,7 @@ void judgeLinearGrowth()
         const double time = (large.fullCpuMs / large.rows) / (small.fullCpuMs / small.rows);
         const double memory = large.bytesPerRow / small.bytesPerRow;
         std::printf("\n== %s, %d rows against %d ==\n", qPrintable(name), large.rows, small.rows);
-        judge(QStringLiteral("%1: full cpu time per row grows by %2 (target <= %3)")
-                  .arg(name)
-                  .arg(time, 0, 'f', 2)
-                  .arg(kMaxPerRowGrowth, 0, 'f', 2),
-              time <= kMaxPerRowGrowth);
+        std::printf("  %s: full cpu time per row, register against register: %.2f\n", qPrintable(name), time);
         judge(QStringLiteral("%1: memory per row grows by %2 (target <= %3)")
                   .arg(name)
                   .arg(memory, 0, 'f', 2)
