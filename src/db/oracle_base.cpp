@@ -517,7 +517,12 @@ TFOracleBase::ReserveRepeat TFOracleBase::repeatOnReserve(
 
 void TFOracleBase::CommitAll()
 {
-    if (!MainWritable) return;
+    if (!MainWritable) {
+        // Nothing is repeated from an operation that did not commit here; the
+        // journal still holds whatever reaches the main server later.
+        deferredMirrors_.clear();
+        return;
+    }
     const QStringList keys = std::exchange(transactionKeys_, {});
     const auto mirrors = std::exchange(deferredMirrors_, {});
     if (ADatabase.inTransaction()) ADatabase.commit();
@@ -561,9 +566,9 @@ void TFOracleBase::CommitAll()
 
 void TFOracleBase::RollbackAll()
 {
+    deferredMirrors_.clear();
     if (!MainWritable) return;
     transactionKeys_.clear();
-    deferredMirrors_.clear();
     if (ADatabase.inTransaction()) ADatabase.rollback();
     if (BDatabase.inTransaction()) BDatabase.rollback();
 }
