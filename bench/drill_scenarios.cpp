@@ -203,6 +203,17 @@ void count(DrillTally& tally, const Stations& stations, const QString& usersServ
     if (stations.warnings > 0) tally.note += QStringLiteral(" told %1 times;").arg(stations.warnings);
 }
 
+// Once the workstations settle on a server, fills the tally from it (the
+// other server as the copy); returns what the workstations were still told.
+QString countWhereTheUsersSettle(DrillTally& tally, const DrillPair& pair, const Stations& stations,
+                                 const QString& prefix)
+{
+    QString warning;
+    const QString users = settle(pair.folder(), 30, &warning);
+    count(tally, stations, users, users == pair.firstId() ? pair.secondId() : pair.firstId(), prefix);
+    return warning;
+}
+
 // Acknowledged outages the server lacks.
 int missingOn(const QString& connectId, const Stations& stations)
 {
@@ -271,9 +282,7 @@ DrillTally reserveKilled(Clusters& c, const DrillSettings& s)
     pause(seconds * 0.3);
     c.second.start();
     stations.waitAll();
-    QString warning;
-    const QString users = settle(pair.folder(), 30, &warning);
-    count(tally, stations, users, users == pair.firstId() ? pair.secondId() : pair.firstId(), QStringLiteral("rk"));
+    const QString warning = countWhereTheUsersSettle(tally, pair, stations, QStringLiteral("rk"));
     if (!warning.isEmpty()) tally.note += QStringLiteral(" still told: ") + warning;
     return tally;
 }
@@ -388,9 +397,7 @@ DrillTally frozen(Clusters& c, const DrillSettings& s, bool mainServer)
     pause(freeze);
     target.thaw();
     stations.waitAll();
-    QString warning;
-    const QString users = settle(pair.folder(), 30, &warning);
-    count(tally, stations, users, users == pair.firstId() ? pair.secondId() : pair.firstId(), QStringLiteral("fz"));
+    countWhereTheUsersSettle(tally, pair, stations, QStringLiteral("fz"));
     tally.note += QStringLiteral(" frozen %1 s;").arg(freeze);
     return tally;
 }
@@ -426,9 +433,7 @@ DrillTally stationKilled(Clusters& c, const DrillSettings& s)
         stations.killOne(static_cast<size_t>(round));
     }
     stations.waitAll();
-    QString warning;
-    const QString users = settle(pair.folder(), 30, &warning);
-    count(tally, stations, users, users == pair.firstId() ? pair.secondId() : pair.firstId(), QStringLiteral("wk"));
+    const QString warning = countWhereTheUsersSettle(tally, pair, stations, QStringLiteral("wk"));
     if (!warning.isEmpty()) tally.note += QStringLiteral(" still told: ") + warning;
     return tally;
 }

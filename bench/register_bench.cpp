@@ -18,6 +18,7 @@
 //
 // register_bench [--sizes OUTAGES:ROWS[,OUTAGES:ROWS...]] [--repeat N] [--admin PATH]
 
+#include "bench_databases.h"
 #include "bench_measure.h"
 #include "bench_probes.h"
 #include "db/oracle_base.h"
@@ -445,21 +446,6 @@ void judgeLinearGrowth()
     }
 }
 
-void dropPostgresDatabase(const QString& clusterId, const QString& user, const QString& name)
-{
-    try {
-        DbSession admin;
-        admin.setLogon(clusterId, user, qEnvironmentVariable("OUTAGE_DB_PASSWORD"));
-        admin.logOn();
-        DbStatement drop(&admin);
-        drop.setSql(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-        drop.execute();
-        admin.logOff();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "register_bench: could not drop %s: %s\n", qPrintable(name), error.what());
-    }
-}
-
 Options parseOptions(const QStringList& args)
 {
     Options options;
@@ -512,7 +498,7 @@ int main(int argc, char** argv)
         id.remove(QRegularExpression(QStringLiteral("\\bdbname\\s*=\\s*\\S+")));
         id = id.simplified() + QStringLiteral(" dbname=") + name;
         runCase(options, size, {QStringLiteral("PostgreSQL"), id, pgUser, true});
-        dropPostgresDatabase(cluster, pgUser, name);
+        bench::dropPostgresDatabase(cluster, pgUser, name);
     }
     if (cluster.isEmpty())
         std::printf("\n== PostgreSQL ==\n  skipped: OUTAGE_PG_MAIN is not set (run_bench.sh starts a cluster)\n");

@@ -8,6 +8,7 @@
 // stats_bench [--outages N] [--repeat N] [--sqlite FILE] [--admin PATH]
 //   --sqlite FILE measures an existing SQLite register instead of building one.
 
+#include "bench_databases.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
 #include "statistics/statistics_query.h"
@@ -150,21 +151,6 @@ bool runCase(const Options& options, const Case& c)
     return ok && worst < 1000;
 }
 
-void dropPostgresDatabase(const QString& clusterId, const QString& user, const QString& name)
-{
-    try {
-        DbSession admin;
-        admin.setLogon(clusterId, user, qEnvironmentVariable("OUTAGE_DB_PASSWORD"));
-        admin.logOn();
-        DbStatement drop(&admin);
-        drop.setSql(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-        drop.execute();
-        admin.logOff();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "stats_bench: could not drop %s: %s\n", qPrintable(name), error.what());
-    }
-}
-
 Options parseOptions(const QStringList& args)
 {
     Options options;
@@ -213,7 +199,7 @@ int main(int argc, char** argv)
         id.remove(QRegularExpression(QStringLiteral("\\bdbname\\s*=\\s*\\S+")));
         id = id.simplified() + QStringLiteral(" dbname=") + name;
         ok &= runCase(options, {QStringLiteral("PostgreSQL"), id, user});
-        dropPostgresDatabase(cluster, user, name);
+        bench::dropPostgresDatabase(cluster, user, name);
     }
     std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");
     return ok ? 0 : 1;

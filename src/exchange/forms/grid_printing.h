@@ -12,6 +12,17 @@
 class QPainter;
 class StringGrid;
 
+// The layout of the program's printed tables: printer pixels chosen for
+// printers of a few hundred dots per inch; a fixed resolution keeps the sheet
+// the same on every device.
+namespace print_layout {
+inline constexpr int kResolution = 600;
+inline constexpr int kLeft = 200;
+inline constexpr int kTop = 200;
+inline constexpr int kSideMargins = 400;
+inline constexpr int kBottomMargin = 100;
+}  // namespace print_layout
+
 // The error of PrintStringGrid when no print job is open.
 QString PrintOutsideJobText();
 

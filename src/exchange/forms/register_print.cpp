@@ -13,13 +13,8 @@
 
 namespace {
 
-// The layout values are printer pixels chosen for printers of a few hundred
-// dots per inch; a fixed resolution keeps the sheet the same on every device.
-constexpr int kPrintResolution = 600;
-constexpr int kLeft = 200;
-constexpr int kTop = 200;
-constexpr int kSideMargins = 400;
-constexpr int kBottomMargin = 100;
+using namespace print_layout;
+
 constexpr int kFirstPrintedColumn = 1;
 
 }  // namespace
@@ -43,7 +38,7 @@ bool PrintRegisterGrid(QPrinter& printer, const StringGrid& grid, int gridWidth,
 {
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(QStringLiteral("Ведомость отключений"));
-    printer.setResolution(kPrintResolution);
+    printer.setResolution(kResolution);
     QPainter canvas;
     if (!canvas.begin(&printer)) {
         if (error) *error = QStringLiteral("Не удалось начать печать.");

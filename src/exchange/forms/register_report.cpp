@@ -1,13 +1,12 @@
 #include "exchange/forms/register_report.h"
 
+#include "exchange/forms/pdf_file.h"
 #include "exchange/forms/register_export_command.h"
 #include "exchange/forms/register_print.h"
 #include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
 #include "register/register_columns.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPrinter>
 
 namespace {
@@ -15,24 +14,12 @@ namespace {
 bool printPdf(const QString& path, const StringGrid& grid, int species, const QString& title, const QString& summary,
               QString* error)
 {
-    // Printed under a name of its own beside the target, then renamed.
-    const QString partial = path + QStringLiteral(".part");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(partial);
-    QString printError;
-    if (!PrintRegisterGrid(printer, grid, GridPanelWidth(species), title, summary, &printError)) {
-        QFile::remove(partial);
-        if (error) *error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, printError);
-        return false;
-    }
-    if (QFileInfo::exists(path)) QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        if (error) *error = QStringLiteral("Не удалось записать файл %1").arg(path);
-        return false;
-    }
-    return true;
+    return WritePdfFile(
+        path,
+        [&](QPrinter& printer, QString* printError) {
+            return PrintRegisterGrid(printer, grid, GridPanelWidth(species), title, summary, printError);
+        },
+        error);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 #include "statistics/forms/statistics_print.h"
 
 #include "exchange/forms/grid_printing.h"
+#include "exchange/forms/pdf_file.h"
 #include "platform/ui/string_grid.h"
 #include "statistics/forms/statistics_charts.h"
 #include "statistics/statistics_sheet.h"
 
 #include <QChart>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
@@ -17,12 +16,7 @@
 
 namespace {
 
-// The register print's layout values (printer pixels at 600 dots per inch).
-constexpr int kPrintResolution = 600;
-constexpr int kLeft = 200;
-constexpr int kTop = 200;
-constexpr int kSideMargins = 400;
-constexpr int kBottomMargin = 100;
+using namespace print_layout;
 
 // The narrowest width at which the caption wraps onto at most two lines at
 // its blanks.
@@ -93,7 +87,7 @@ bool PrintStatistics(QPrinter& printer, const StatisticsResult& result, const St
 {
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(QStringLiteral("Статистика отключений"));
-    printer.setResolution(kPrintResolution);
+    printer.setResolution(kResolution);
     const StatisticsBreakdown breakdown = repeated ? StatisticsBreakdown::Feeder : result.request.breakdown;
 
     StringGrid table;
@@ -126,21 +120,10 @@ bool PrintStatistics(QPrinter& printer, const StatisticsResult& result, const St
 bool WriteStatisticsPdf(const QString& path, const StatisticsResult& result, const StatisticsResult& monthly,
                         bool repeated, QString* error)
 {
-    const QString partial = path + QStringLiteral(".part");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(partial);
-    QString printError;
-    if (!PrintStatistics(printer, result, monthly, repeated, &printError)) {
-        QFile::remove(partial);
-        if (error) *error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, printError);
-        return false;
-    }
-    if (QFileInfo::exists(path)) QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        if (error) *error = QStringLiteral("Не удалось записать файл %1").arg(path);
-        return false;
-    }
-    return true;
+    return WritePdfFile(
+        path,
+        [&](QPrinter& printer, QString* printError) {
+            return PrintStatistics(printer, result, monthly, repeated, printError);
+        },
+        error);
 }

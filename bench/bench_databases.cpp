@@ -1,0 +1,28 @@
+#include "bench_databases.h"
+
+#include "platform/sql/db_session.h"
+#include "platform/sql/db_statement.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <exception>
+
+namespace bench {
+
+void dropPostgresDatabase(const QString& clusterId, const QString& user, const QString& name)
+{
+    try {
+        DbSession admin;
+        admin.setLogon(clusterId, user, qEnvironmentVariable("OUTAGE_DB_PASSWORD"));
+        admin.logOn();
+        DbStatement drop(&admin);
+        drop.setSql(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+        drop.execute();
+        admin.logOff();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: could not drop %s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(name), error.what());
+    }
+}
+
+}  // namespace bench
