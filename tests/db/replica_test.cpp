@@ -63,7 +63,11 @@ TEST(ReplicatedPair, StandbyIsTheReserveAndGetsNoCopies)
         // been refused by the read-only standby and switched mirroring off.
         ASSERT_TRUE(db.waitForStandby());
         EXPECT_EQ(db.queryStandby(countOf(tabNum)), 1);
-        EXPECT_TRUE(base->CheckServers());
+        // Tests running beside this one write WAL on the same primary (a new
+        // database is megabytes of it): the lag is judged once replay caught up.
+        EXPECT_TRUE(waitUntil([&] {
+            return db.waitForStandby() && base->CheckServers() && base->Standby.state() == ReplicaReserveState::Current;
+        }));
         EXPECT_EQ(base->Standby.state(), ReplicaReserveState::Current);
         EXPECT_TRUE(base->Standby.standbyWithinLag());
     }
@@ -97,7 +101,10 @@ TEST(ReplicatedPair, StandbyBeyondTheLagLimitIsBehind)
     const auto base = startModule(folder);
     ASSERT_TRUE(base->MainWritable);
     EXPECT_EQ(base->Standby.maxLagBytes(), 64 * 1024);
-    ASSERT_EQ(base->Standby.state(), ReplicaReserveState::Current);
+    // Other tests' WAL on the shared primary may briefly lag the standby.
+    ASSERT_TRUE(waitUntil([&] {
+        return db.waitForStandby() && base->CheckServers() && base->Standby.state() == ReplicaReserveState::Current;
+    }));
 
     {
         ReplayPaused paused(clusters.standbyId());
