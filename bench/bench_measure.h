@@ -17,6 +17,14 @@ inline double cpuMs(int who = RUSAGE_SELF)
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+// Minor page faults of this process or of its finished children.
+inline long minorFaults(int who = RUSAGE_SELF)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_minflt;
+}
+
 // A "Name:  N kB" field of /proc/self/status, in KB; 0 when missing.
 inline long procStatusKb(const char* field)
 {

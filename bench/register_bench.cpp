@@ -144,6 +144,7 @@ SelectionInputs chooseSelection(DbSession& session, int rows)
 struct Timing {
     double wallMs = 0;
     double cpuMs = 0;
+    long faults = 0;  // minor page faults
 };
 
 QString selectionText(const SelectionInputs& inputs)
@@ -174,17 +175,20 @@ Timing clientFetch(const Case& c, const QString& translatedSql)
         arguments = {QStringLiteral("-batch"), QStringLiteral("-readonly"), c.connectId, translatedSql};
     }
     const double cpuStart = bench::cpuMs(RUSAGE_CHILDREN);
+    const long faultsStart = bench::minorFaults(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
     client.start(program, arguments);
     if (!client.waitForFinished(-1) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
         fail(QStringLiteral("%1 failed: %2").arg(program, QString::fromUtf8(client.readAllStandardError())));
-    return {clock.nsecsElapsed() / 1e6, bench::cpuMs(RUSAGE_CHILDREN) - cpuStart};
+    return {clock.nsecsElapsed() / 1e6, bench::cpuMs(RUSAGE_CHILDREN) - cpuStart,
+            bench::minorFaults(RUSAGE_CHILDREN) - faultsStart};
 }
 
 Timing rawFetch(DbSession& session, const SelectionInputs& inputs, qint64& rowCount)
 {
     const double cpuStart = bench::cpuMs();
+    const long faultsStart = bench::minorFaults();
     QElapsedTimer clock;
     clock.start();
     DbStatement query(&session);
@@ -201,7 +205,7 @@ Timing rawFetch(DbSession& session, const SelectionInputs& inputs, qint64& rowCo
     }
     query.close();
     rowCount = static_cast<qint64>(rows.size());
-    return {clock.nsecsElapsed() / 1e6, bench::cpuMs() - cpuStart};
+    return {clock.nsecsElapsed() / 1e6, bench::cpuMs() - cpuStart, bench::minorFaults() - faultsStart};
 }
 
 Timing fullSelect(RegisterPages& pages, TFOracleBase& base, const SelectionInputs& inputs, int& rowCount)
@@ -210,6 +214,7 @@ Timing fullSelect(RegisterPages& pages, TFOracleBase& base, const SelectionInput
     pages.setCurrentGrid(inputs.species);
     QApplication::processEvents();
     const double cpuStart = bench::cpuMs();
+    const long faultsStart = bench::minorFaults();
     QElapsedTimer clock;
     clock.start();
     pages.SavedRow = 0;
@@ -220,7 +225,7 @@ Timing fullSelect(RegisterPages& pages, TFOracleBase& base, const SelectionInput
     grid->viewport()->repaint();
     QApplication::processEvents();
     grid->viewport()->repaint();
-    const Timing timing{clock.nsecsElapsed() / 1e6, bench::cpuMs() - cpuStart};
+    const Timing timing{clock.nsecsElapsed() / 1e6, bench::cpuMs() - cpuStart, bench::minorFaults() - faultsStart};
     rowCount = grid->rowCount() - 1;
     return timing;
 }
@@ -347,8 +352,10 @@ void runCase(const Options& options, const Size& size, const Case& c)
             clientCpu.push_back(k.cpuMs);
             rawCpu.push_back(r.cpuMs);
             fullCpu.push_back(f.cpuMs);
-            std::printf("  run %d: client %.0f ms (cpu %.0f), raw %.0f ms (cpu %.0f), full %.0f ms (cpu %.0f)\n", i + 1,
-                        k.wallMs, k.cpuMs, r.wallMs, r.cpuMs, f.wallMs, f.cpuMs);
+            std::printf(
+                "  run %d: client %.0f ms (cpu %.0f, %ld faults), raw %.0f ms (cpu %.0f, %ld faults), full %.0f ms "
+                "(cpu %.0f, %ld faults)\n",
+                i + 1, k.wallMs, k.cpuMs, k.faults, r.wallMs, r.cpuMs, r.faults, f.wallMs, f.cpuMs, f.faults);
         }
     }
     const double clientMs = median(client), rawMs = median(raw), fullMs = median(full);

@@ -12,6 +12,9 @@ RegisterReadResult ReadRegister(const SelectionInputs& inputs, TFOracleBase* bas
     if (base == nullptr && TFOracleBase::Default() == nullptr) return RegisterReadResult::NotOpened;
 
     TNoteDataSet query(base);
+    // A page can hold hundreds of thousands of rows: each is written into
+    // the grid as it comes, not held twice.
+    query.setForwardOnly(true);
     for (const QString& line :
          SelectionStatementLines(inputs.species, inputs.intervalStart, inputs.intervalEnd, inputs.mode))
         query.addLine(line);

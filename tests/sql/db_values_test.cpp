@@ -46,23 +46,27 @@ TEST_P(DbValues, ZeroDateAndEmptyTextStoreNullAndReadBack)
     insertOutage(1, 45322.25, 0, "", 0);
     EXPECT_EQ(db->queryInteger("SELECT COUNT(*) FROM KESTRUNS WHERE DATE_TIME_ON IS NULL AND NAME_PODST IS NULL"), 1);
 
-    DbStatement s(&session);
-    s.setSql("SELECT DATE_TIME_ON, NAME_PODST, ID_GRRES, POWER_NOT_GIVE, HWO_EDIT, DEL_PROP FROM KESTRUNS");
-    s.open();
-    ASSERT_FALSE(s.eof());
-    EXPECT_TRUE(s.fieldIsNull("DATE_TIME_ON"));
-    EXPECT_EQ(s.fieldAsDate("DATE_TIME_ON"), 0);
-    EXPECT_EQ(s.fieldAsText("NAME_PODST"), QString());
-    EXPECT_EQ(s.fieldAsInteger("ID_GRRES"), 0);      // NULL number
-    EXPECT_EQ(s.fieldAsFloat("POWER_NOT_GIVE"), 0);  // stored 0, not NULL
-    EXPECT_TRUE(s.fieldIsNull("HWO_EDIT"));          // default NULL
-    EXPECT_EQ(s.fieldAsInteger("DEL_PROP"), 0);      // default 0
-    // Past the last row every column reads as NULL.
-    s.next();
-    EXPECT_TRUE(s.eof());
-    EXPECT_EQ(s.fieldAsInteger("DEL_PROP"), 0);
-    EXPECT_EQ(s.fieldAsText("NAME_PODST"), QString());
-    EXPECT_THROW(s.fieldAsInteger("NO_SUCH_COLUMN"), DbError);
+    for (const bool forwardOnly : {false, true}) {
+        SCOPED_TRACE(forwardOnly ? "forward only" : "all rows at once");
+        DbStatement s(&session);
+        s.setForwardOnly(forwardOnly);
+        s.setSql("SELECT DATE_TIME_ON, NAME_PODST, ID_GRRES, POWER_NOT_GIVE, HWO_EDIT, DEL_PROP FROM KESTRUNS");
+        s.open();
+        ASSERT_FALSE(s.eof());
+        EXPECT_TRUE(s.fieldIsNull("DATE_TIME_ON"));
+        EXPECT_EQ(s.fieldAsDate("DATE_TIME_ON"), 0);
+        EXPECT_EQ(s.fieldAsText("NAME_PODST"), QString());
+        EXPECT_EQ(s.fieldAsInteger("ID_GRRES"), 0);      // NULL number
+        EXPECT_EQ(s.fieldAsFloat("POWER_NOT_GIVE"), 0);  // stored 0, not NULL
+        EXPECT_TRUE(s.fieldIsNull("HWO_EDIT"));          // default NULL
+        EXPECT_EQ(s.fieldAsInteger("DEL_PROP"), 0);      // default 0
+        // Past the last row every column reads as NULL.
+        s.next();
+        EXPECT_TRUE(s.eof());
+        EXPECT_EQ(s.fieldAsInteger("DEL_PROP"), 0);
+        EXPECT_EQ(s.fieldAsText("NAME_PODST"), QString());
+        EXPECT_THROW(s.fieldAsInteger("NO_SUCH_COLUMN"), DbError);
+    }
 }
 
 TEST_P(DbValues, DatesTextsAndFloatsRoundTrip)
@@ -105,21 +109,65 @@ TEST_P(DbValues, LongResultsReadBackEveryValueInOrder)
         fill.execute();
         session.commit();
     }
-    DbStatement s(&session);
-    s.setSql("SELECT ID_KESTRUNS, DATE_TIME_OFF, NAME_PODST, POWER_NOT_GIVE FROM KESTRUNS ORDER BY ID_KESTRUNS");
-    s.open();
-    int expected = 0;
-    for (; !s.eof(); s.next()) {
-        ++expected;
-        ASSERT_EQ(s.fieldAsInteger(0), expected);
-        if (expected % 7 == 0)
-            ASSERT_TRUE(s.fieldIsNull("DATE_TIME_OFF")) << expected;
-        else
-            ASSERT_NEAR(s.fieldAsDate(1), 45323.25 + (expected % 60) / 1440.0, 0.5 / 86400) << expected;
-        ASSERT_EQ(s.fieldAsText(2), QStringLiteral("ПС %1#ф.%2").arg(expected).arg(expected % 13));
-        ASSERT_DOUBLE_EQ(s.fieldAsFloat(3), expected + 0.5);
+    const QString select = QStringLiteral(
+        "SELECT ID_KESTRUNS, DATE_TIME_OFF, NAME_PODST, POWER_NOT_GIVE FROM KESTRUNS ORDER BY ID_KESTRUNS");
+    for (const bool forwardOnly : {false, true}) {
+        SCOPED_TRACE(forwardOnly ? "forward only" : "all rows at once");
+        DbStatement s(&session);
+        s.setForwardOnly(forwardOnly);
+        s.setSql(select);
+        s.open();
+        int expected = 0;
+        for (; !s.eof(); s.next()) {
+            ++expected;
+            ASSERT_EQ(s.fieldAsInteger(0), expected);
+            if (expected % 7 == 0)
+                ASSERT_TRUE(s.fieldIsNull("DATE_TIME_OFF")) << expected;
+            else
+                ASSERT_NEAR(s.fieldAsDate(1), 45323.25 + (expected % 60) / 1440.0, 0.5 / 86400) << expected;
+            ASSERT_EQ(s.fieldAsText(2), QStringLiteral("ПС %1#ф.%2").arg(expected).arg(expected % 13));
+            ASSERT_DOUBLE_EQ(s.fieldAsFloat(3), expected + 0.5);
+            // The same text run meanwhile on the session leaves this read
+            // where it is.
+            if (forwardOnly && expected == kRows / 2) {
+                DbStatement again(&session);
+                again.setSql(select);
+                again.open();
+                ASSERT_EQ(again.fieldAsInteger(0), 1);
+            }
+        }
+        EXPECT_EQ(expected, kRows);
     }
-    EXPECT_EQ(expected, kRows);
+}
+
+TEST_P(DbValues, AForwardReadThatFailsPartwayIsAnErrorNotAShortResult)
+{
+    {
+        QString values;
+        for (int id = 1; id <= 3000; ++id)
+            values += QStringLiteral("%1(%2, 0, '%3')")
+                          .arg(id > 1 ? QStringLiteral(",\r\n") : QString())
+                          .arg(id)
+                          .arg(id == 2500 ? QStringLiteral("не дата") : QStringLiteral("01.02.2024"));
+        DbStatement fill(&session);
+        fill.setSql("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, NAME_PODST) VALUES\r\n" + values);
+        fill.execute();
+        session.commit();
+    }
+    DbStatement s(&session);
+    s.setForwardOnly(true);
+    s.setSql("SELECT ID_KESTRUNS, TO_DATE(NAME_PODST, 'DD.MM.YYYY') D FROM KESTRUNS ORDER BY ID_KESTRUNS");
+    int rows = 0;
+    // A server may report the bad row when the statement runs or when the
+    // reader reaches it; either way the read ends with an error.
+    EXPECT_THROW(
+        {
+            for (s.open(); !s.eof(); s.next()) ++rows;
+        },
+        DbError);
+    EXPECT_LT(rows, 2500);
+    // The session goes on.
+    EXPECT_EQ(db->queryInteger("SELECT COUNT(*) FROM KESTRUNS"), 3000);
 }
 
 TEST_P(DbValues, ToDateBoundsCompareToTheMinute)

@@ -52,6 +52,16 @@ public:
     // changed by INSERT, UPDATE or DELETE.  Throws DbError.
     virtual std::unique_ptr<DbCursor> execute(const QString& sql, const std::vector<DbStatement::Variable>& variables,
                                               qint64* rowsAffected) = 0;
+    // Runs a query whose rows are read once, forward, as the caller moves on:
+    // a long read keeps only the row it is on.  The cursor may hold its read
+    // of the database until its last row or its end.  A server that cannot
+    // stream, or a statement that is no plain query, runs as execute() does.
+    virtual std::unique_ptr<DbCursor> openForwardOnly(const QString& sql,
+                                                      const std::vector<DbStatement::Variable>& variables)
+    {
+        qint64 ignored = 0;
+        return execute(sql, variables, &ignored);
+    }
 
     virtual void commit() = 0;
     virtual void rollback() = 0;

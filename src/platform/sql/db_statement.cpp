@@ -88,7 +88,8 @@ void DbStatement::execute()
     rowsAffected_ = 0;
     refuseNulCharacters(sql(), variables_);
     try {
-        cursor_ = session_->driver().execute(sql(), variables_, &rowsAffected_);
+        cursor_ = forwardOnly_ ? session_->driver().openForwardOnly(sql(), variables_)
+                               : session_->driver().execute(sql(), variables_, &rowsAffected_);
     } catch (const DbError& e) {
         if (e.statementText().isEmpty()) throw DbError(e.message(), sql(), e.sqlState());
         throw;

@@ -46,6 +46,12 @@ public:
     void setDate(const QString& name, DayDate value);
     void setFloat(const QString& name, double value);
 
+    // Rows read once, forward: the rows of a query are fetched as next()
+    // moves on instead of all while the statement runs, so a long read keeps
+    // only the row it is on.  The statement may hold its read of the
+    // database until its last row or close(); next() can fail then.
+    void setForwardOnly(bool on) { forwardOnly_ = on; }
+
     // Runs the statement; a statement that returns rows is positioned on its
     // first row (eof() tells whether there was one), as open() does.
     void execute();
@@ -87,4 +93,5 @@ private:
     std::vector<Variable> variables_;
     std::unique_ptr<DbCursor> cursor_;
     qint64 rowsAffected_ = 0;
+    bool forwardOnly_ = false;
 };

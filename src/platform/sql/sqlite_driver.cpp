@@ -1,10 +1,11 @@
 #include "platform/sql/sqlite_driver.h"
 
-#include "platform/chunked_buffer.h"
 #include "platform/sql/db_error.h"
 #include "platform/sql/fetch_progress.h"
 #include "platform/sql/sql_date_text.h"
 #include "platform/sql/sql_dialect.h"
+#include "platform/sql/sqlite_cursors.h"
+#include "platform/sql/sqlite_sql_state.h"
 #include "platform/sql/sqlite_statement_cache.h"
 
 #include <sqlite3.h>
@@ -15,36 +16,6 @@ namespace {
 
 // Enough for the statements a window or a bulk write repeats.
 constexpr std::size_t kKeptStatements = 16;
-
-// SQLSTATE-like codes for the failures callers tell apart.
-QString sqlStateOf(int extendedCode)
-{
-    switch (extendedCode) {
-        case SQLITE_CONSTRAINT_PRIMARYKEY:
-        case SQLITE_CONSTRAINT_UNIQUE:
-            return QStringLiteral("23505");
-        case SQLITE_CONSTRAINT_NOTNULL:
-            return QStringLiteral("23502");
-        case SQLITE_CONSTRAINT_FOREIGNKEY:
-            return QStringLiteral("23503");
-        case SQLITE_CONSTRAINT_CHECK:
-            return QStringLiteral("23514");
-        default:
-            break;
-    }
-    switch (extendedCode & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return QStringLiteral("55P03");
-        case SQLITE_CANTOPEN:
-        case SQLITE_NOTADB:
-            return QStringLiteral("08001");
-        case SQLITE_CONSTRAINT:
-            return QStringLiteral("23000");
-        default:
-            return QStringLiteral("HY000");
-    }
-}
 
 QString fromUtf8(const unsigned char* text, int bytes)
 {
@@ -84,6 +55,18 @@ void toDateFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_text(context, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
 }
 
+// The connection's own lock, held for a scope.
+class ConnectionLock {
+public:
+    explicit ConnectionLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+    ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
+    ConnectionLock(const ConnectionLock&) = delete;
+    ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;
+};
+
 // The library keeps no count of its memory: the count takes a process-wide
 // lock on every allocation, which a long read makes many thousand times.
 // Must come before the first connection; later it is refused, harmlessly.
@@ -92,181 +75,6 @@ void configureLibraryOnce()
     static std::once_flag once;
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
-
-bool isDateDeclType(const char* declType)
-{
-    if (!declType) return false;
-    const QByteArray t = QByteArray(declType).toUpper();
-    return t.contains("DATE") || t.contains("TIME");
-}
-
-// The rows of a result, kept compactly: one small fixed cell per value,
-// texts in a chunked buffer as SQLite delivers them (UTF-8), converted only
-// when a caller asks for them.  No per-value heap object is made while rows
-// are fetched.
-class SqliteCursor : public DbCursor {
-public:
-    struct Column {
-        QString name;
-        bool isDate = false;
-    };
-    enum class Kind : std::uint8_t { Null, Integer, Float, Text, Blob };
-    struct Cell {
-        Kind kind = Kind::Null;
-        std::uint32_t bytes = 0;  // length of a text or blob
-        union {
-            qint64 integer;
-            double real;
-            std::uint64_t position;  // of a text or blob in bytes_
-        };
-    };
-    std::vector<Column> columns;
-    // Row after row, each row one run of cells.  The rows are read forward
-    // only: the blocks of rows passed are given back as the reader moves on,
-    // so a long result does not hold its whole fetched form while the caller
-    // builds its own.
-    ChunkedBuffer<Cell> cells;
-    std::vector<std::uint64_t> rowCells;  // position of each row's cells
-    ChunkedBuffer<char> bytes;
-    std::vector<std::uint64_t> rowBytes;  // no text of a row lies before its entry
-    std::vector<Cell> fetching;           // the row being fetched
-    size_t rowCount = 0;
-    size_t row = 0;
-
-    void addRow(sqlite3_stmt* stmt, int columnCount)
-    {
-        fetching.assign(size_t(columnCount), Cell{});
-        rowBytes.push_back(bytes.end());
-        for (int c = 0; c < columnCount; ++c) addValue(stmt, c, fetching[size_t(c)]);
-        rowCells.push_back(cells.append(fetching.data(), fetching.size()));
-        ++rowCount;
-    }
-
-    void addValue(sqlite3_stmt* stmt, int c, Cell& cell)
-    {
-        // One look-up of the value; the sqlite3_value_* readers need no
-        // further locking (the session's mutex keeps other threads out).
-        sqlite3_value* value = sqlite3_column_value(stmt, c);
-        switch (sqlite3_value_type(value)) {
-            case SQLITE_INTEGER:
-                cell.kind = Kind::Integer;
-                cell.integer = sqlite3_value_int64(value);
-                break;
-            case SQLITE_FLOAT:
-                cell.kind = Kind::Float;
-                cell.real = sqlite3_value_double(value);
-                break;
-            case SQLITE_TEXT: {
-                cell.kind = Kind::Text;
-                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-                storeBytes(cell, text, sqlite3_value_bytes(value));
-                break;
-            }
-            case SQLITE_BLOB: {
-                cell.kind = Kind::Blob;
-                const auto* blob = static_cast<const char*>(sqlite3_value_blob(value));
-                storeBytes(cell, blob, sqlite3_value_bytes(value));
-                break;
-            }
-            default:
-                break;
-        }
-    }
-
-    int columnCount() const override { return static_cast<int>(columns.size()); }
-    QString columnName(int c) const override { return columns[c].name; }
-    bool atEnd() const override { return row >= rowCount; }
-    void next() override
-    {
-        if (row >= rowCount) return;
-        ++row;
-        if (row % 1024 != 0) return;
-        // Give back what the rows passed held.
-        if (row < rowCount) {
-            cells.releaseBefore(rowCells[row]);
-            bytes.releaseBefore(rowBytes[row]);
-        }
-    }
-    bool isNull(int c) const override { return cell(c).kind == Kind::Null; }
-    qint64 asInteger(int c) const override
-    {
-        const Cell& v = cell(c);
-        if (v.kind == Kind::Integer) return v.integer;
-        if (v.kind == Kind::Float) return qRound64(v.real);
-        const QString text = textOf(v).trimmed();
-        bool ok = false;
-        const qint64 i = text.toLongLong(&ok);
-        return ok ? i : qRound64(text.toDouble());
-    }
-    double asFloat(int c) const override
-    {
-        const Cell& v = cell(c);
-        switch (v.kind) {
-            case Kind::Integer:
-                return double(v.integer);
-            case Kind::Float:
-                return v.real;
-            case Kind::Text:
-                return textOf(v).trimmed().toDouble();
-            case Kind::Blob:
-                return QByteArray(view(v).data(), view(v).size()).toDouble();
-            case Kind::Null:
-                break;
-        }
-        return 0;
-    }
-    QString asText(int c) const override
-    {
-        const Cell& v = cell(c);
-        switch (v.kind) {
-            case Kind::Null:
-                return {};
-            case Kind::Integer:
-                return QString::number(v.integer);
-            case Kind::Float:
-                return QVariant(v.real).toString();
-            case Kind::Text:
-                if (columns[c].isDate) {
-                    if (const auto d = sql_date_text::toDayDate(view(v))) return sql_date_text::displayText(*d);
-                }
-                return textOf(v);
-            case Kind::Blob:
-                return textOf(v);
-        }
-        return {};
-    }
-    DayDate asDate(int c) const override
-    {
-        const Cell& v = cell(c);
-        switch (v.kind) {
-            case Kind::Null:
-                return 0;
-            case Kind::Integer:
-                return double(v.integer);
-            case Kind::Float:
-                return v.real;
-            case Kind::Text:
-            case Kind::Blob:
-                return sql_date_text::toDayDate(view(v)).value_or(0);
-        }
-        return 0;
-    }
-
-private:
-    const Cell& cell(int c) const { return cells.at(rowCells[row])[c]; }
-    void storeBytes(Cell& cell, const char* data, int size)
-    {
-        cell.bytes = static_cast<std::uint32_t>(std::max(size, 0));
-        cell.position = cell.bytes > 0 && data ? bytes.append(data, cell.bytes) : 0;
-        if (cell.position == 0) cell.bytes = 0;
-    }
-    QByteArrayView view(const Cell& cell) const
-    {
-        if (cell.bytes == 0) return QByteArrayView("", 0);
-        return QByteArrayView(bytes.at(cell.position), qsizetype(cell.bytes));
-    }
-    QString textOf(const Cell& cell) const { return QString::fromUtf8(view(cell)); }
-};
 
 }  // namespace
 
@@ -337,7 +145,7 @@ void SqliteDriver::createDatabaseFile(const QString& filePath)
 
 void SqliteDriver::fail(int code, const QString& statementText) const
 {
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), statementText, sqlStateOf(code));
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), statementText, sqliteSqlState(code));
 }
 
 void SqliteDriver::run(const char* sql, const QString& statementText)
@@ -358,12 +166,8 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
     if (!kept && runTransactionControl(kind)) return nullptr;
     sql_dialect::Translation translation;
     if (!kept) translation = sql_dialect::translate(sql, sql_dialect::Target::Sqlite);
-    const QStringList& bindNames = kept ? kept->bindNames : translation.bindNames;
-    std::vector<QVariant> values;
-    values.reserve(size_t(bindNames.size()));
-    for (const QString& name : bindNames)
-        values.push_back(db_driver::bindValue(db_driver::boundVariable(variables, name, sql)));
-
+    // Every variable is looked up before anything runs.
+    const std::vector<QVariant> values = boundValues(kept ? kept->bindNames : translation.bindNames, variables, sql);
     sqlite3_stmt* stmt = kept ? kept->stmt : nullptr;
     int rc = SQLITE_OK;
     if (!kept) {
@@ -394,21 +198,7 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
         }
     } release{stmt, kept != nullptr};
 
-    for (size_t i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
-        const int index = static_cast<int>(i) + 1;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(stmt, index);
-        } else if (v.typeId() == QMetaType::LongLong) {
-            rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
-        } else if (v.typeId() == QMetaType::Double) {
-            rc = sqlite3_bind_double(stmt, index, v.toDouble());
-        } else {
-            const QByteArray bytes = v.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK) fail(rc, sql);
-    }
+    bind(stmt, values, sql);
 
     // Oracle's transaction begins with the first statement that changes data.
     const bool changes =
@@ -421,37 +211,88 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
 
     // The connection's own lock is taken once for the whole run: every call
     // below takes it again, which for the owner is only a count.
-    struct ConnectionLock {
-        sqlite3_mutex* m;
-        ~ConnectionLock() { sqlite3_mutex_leave(m); }
-    } connectionLock{sqlite3_db_mutex(db_)};
-    sqlite3_mutex_enter(connectionLock.m);
+    const ConnectionLock connectionLock(db_);
     rc = sqlite3_step(stmt);
     // Columns are read after the first step: a kept statement is compiled
     // again there when the schema changed since (SELECT * may have grown).
-    const int columns = sqlite3_column_count(stmt);
-    std::unique_ptr<SqliteCursor> cursor;
-    if (columns > 0) {
-        cursor = std::make_unique<SqliteCursor>();
-        for (int c = 0; c < columns; ++c)
-            cursor->columns.push_back(
-                {QString::fromUtf8(sqlite3_column_name(stmt, c)), isDateDeclType(sqlite3_column_decltype(stmt, c))});
-    }
+    std::unique_ptr<SqliteBufferedCursor> cursor;
+    if (sqlite3_column_count(stmt) > 0) cursor = std::make_unique<SqliteBufferedCursor>(stmt);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         if (!cursor) continue;
-        cursor->addRow(stmt, columns);
-        if (cursor->rowCount % fetch_progress::kReportEvery == 0)
-            fetch_progress::report(static_cast<qint64>(cursor->rowCount));
+        cursor->addRow(stmt);
+        if (cursor->rowCount() % fetch_progress::kReportEvery == 0)
+            fetch_progress::report(static_cast<qint64>(cursor->rowCount()));
     }
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(db_);
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
         // The statement that opened the transaction failed: nothing else is in it.
         if (began && inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw DbError(message, sql, sqlStateOf(code));
+        throw DbError(message, sql, sqliteSqlState(code));
     }
     if (rowsAffected && !sqlite3_stmt_readonly(stmt)) *rowsAffected = sqlite3_changes64(db_);
     return cursor;
+}
+
+std::vector<QVariant> SqliteDriver::boundValues(const QStringList& bindNames,
+                                                const std::vector<DbStatement::Variable>& variables, const QString& sql)
+{
+    std::vector<QVariant> values;
+    values.reserve(size_t(bindNames.size()));
+    for (const QString& name : bindNames)
+        values.push_back(db_driver::bindValue(db_driver::boundVariable(variables, name, sql)));
+    return values;
+}
+
+void SqliteDriver::bind(sqlite3_stmt* stmt, const std::vector<QVariant>& values, const QString& sql)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        const int index = static_cast<int>(i) + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, index);
+        } else if (v.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(stmt, index, v.toDouble());
+        } else {
+            const QByteArray bytes = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) fail(rc, sql);
+    }
+}
+
+std::unique_ptr<DbCursor> SqliteDriver::openForwardOnly(const QString& sql,
+                                                        const std::vector<DbStatement::Variable>& variables)
+{
+    qint64 ignored = 0;
+    if (sql_dialect::classify(sql) != sql_dialect::StatementKind::Query) return execute(sql, variables, &ignored);
+    const sql_dialect::Translation translation = sql_dialect::translate(sql, sql_dialect::Target::Sqlite);
+    const QByteArray text = translation.text.toUtf8();
+    const std::vector<QVariant> values = boundValues(translation.bindNames, variables, sql);
+
+    const ConnectionLock connectionLock(db_);
+    // Its own compiled statement, not a kept one: the cursor holds it for as
+    // long as the reader takes, and another run of the same text must not
+    // reset it meanwhile.
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, &tail) != SQLITE_OK)
+        fail(sqlite3_extended_errcode(db_), sql);
+    if (!stmt) return nullptr;  // only blanks or comments
+    struct Finalize {
+        sqlite3_stmt* s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } finalize{stmt};
+    // A query that writes runs the usual way, inside its transaction.
+    if (!sqlite3_stmt_readonly(stmt) || sqlite3_column_count(stmt) == 0) return execute(sql, variables, &ignored);
+    bind(stmt, values, sql);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(sqlite3_extended_errcode(db_), sql);
+    finalize.s = nullptr;
+    return std::make_unique<SqliteStreamingCursor>(db_, stmt, rc, sql);
 }
 
 void SqliteDriver::commit()
@@ -477,7 +318,7 @@ void SqliteDriver::executeScript(const QString& script)
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
         sqlite3_free(error);
         if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw DbError(message, script, sqlStateOf(code));
+        throw DbError(message, script, sqliteSqlState(code));
     }
     run("COMMIT");
 }

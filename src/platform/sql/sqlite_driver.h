@@ -10,6 +10,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class SqliteStatementCache;
 
 class SqliteDriver : public DbDriver {
@@ -26,6 +27,8 @@ public:
     bool isConnected() const override { return db_ != nullptr; }
     std::unique_ptr<DbCursor> execute(const QString& sql, const std::vector<DbStatement::Variable>& variables,
                                       qint64* rowsAffected) override;
+    std::unique_ptr<DbCursor> openForwardOnly(const QString& sql,
+                                              const std::vector<DbStatement::Variable>& variables) override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
@@ -36,6 +39,9 @@ public:
 private:
     void run(const char* sql, const QString& statementText = {});
     [[noreturn]] void fail(int code, const QString& statementText) const;
+    static std::vector<QVariant> boundValues(const QStringList& bindNames,
+                                             const std::vector<DbStatement::Variable>& variables, const QString& sql);
+    void bind(sqlite3_stmt* stmt, const std::vector<QVariant>& values, const QString& sql);
 
     sqlite3* db_ = nullptr;
     std::unique_ptr<SqliteStatementCache> statements_;
