@@ -3,6 +3,7 @@
 
 #include "platform/sql/db_error.h"
 #include "platform/sql/db_statement.h"
+#include "platform/sql/postgres_driver.h"
 #include "support/test_database.h"
 
 #include <QDateTime>
@@ -88,8 +89,9 @@ TEST_P(DbValues, DatesTextsAndFloatsRoundTrip)
 TEST_P(DbValues, LongResultsReadBackEveryValueInOrder)
 {
     // Enough rows for a result to span many storage blocks, which a forward
-    // reader gives back as it passes them.
-    constexpr int kRows = 5000;
+    // reader gives back as it passes them, and for a forward-only read on
+    // PostgreSQL to come in several parts.
+    constexpr int kRows = 2 * PostgresDriver::kRowsPerPart + 100;
     {
         DbStatement fill(&session);
         QString values;
@@ -138,6 +140,51 @@ TEST_P(DbValues, LongResultsReadBackEveryValueInOrder)
         }
         EXPECT_EQ(expected, kRows);
     }
+}
+
+TEST_P(DbValues, AForwardReadLeftPartwayOrCutOffEndsWithoutHarm)
+{
+    constexpr int kRows = 2 * PostgresDriver::kRowsPerPart + 5;
+    {
+        QString values;
+        for (int id = 1; id <= kRows; ++id)
+            values += QStringLiteral("%1(%2, 0)").arg(id > 1 ? QStringLiteral(",\r\n") : QString()).arg(id);
+        DbStatement fill(&session);
+        fill.setSql("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES) VALUES\r\n" + values);
+        fill.execute();
+        session.commit();
+    }
+    const QString select = QStringLiteral("SELECT ID_KESTRUNS FROM KESTRUNS ORDER BY ID_KESTRUNS");
+    // Left partway: the session carries on, in no transaction, holding no
+    // cursor on the server.
+    {
+        DbStatement s(&session);
+        s.setForwardOnly(true);
+        s.setSql(select);
+        s.open();
+        for (int i = 0; i < PostgresDriver::kRowsPerPart + 10; ++i) s.next();
+        EXPECT_EQ(s.fieldAsInteger(0), PostgresDriver::kRowsPerPart + 11);
+        EXPECT_FALSE(session.inTransaction());
+    }
+    if (GetParam() == Backend::Postgres) {
+        DbStatement cursors(&session);
+        cursors.setSql("SELECT COUNT(*) N FROM pg_cursors WHERE is_holdable");
+        cursors.open();
+        EXPECT_EQ(cursors.fieldAsInteger("N"), 0);
+    }
+    // Cut off: the session logs off under the read; reading on fails with an
+    // error instead of using the closed connection.
+    DbStatement s(&session);
+    s.setForwardOnly(true);
+    s.setSql(select);
+    s.open();
+    s.next();
+    session.logOff();
+    EXPECT_THROW(
+        {
+            while (!s.eof()) s.next();
+        },
+        DbError);
 }
 
 TEST_P(DbValues, AForwardReadThatFailsPartwayIsAnErrorNotAShortResult)

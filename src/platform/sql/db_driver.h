@@ -40,7 +40,10 @@ private:
 
 class DbDriver {
 public:
-    virtual ~DbDriver() = default;
+    DbDriver() = default;
+    virtual ~DbDriver() { *alive_ = false; }
+    DbDriver(const DbDriver&) = delete;
+    DbDriver& operator=(const DbDriver&) = delete;
 
     virtual DbServerKind kind() const = 0;
     // False once the connection was lost or given up after a wait ran out.
@@ -78,6 +81,14 @@ protected:
     // A COMMIT or ROLLBACK statement text runs as the session's own commit
     // or rollback; true when the text was one of them.
     bool runTransactionControl(sql_dialect::StatementKind kind);
+
+    // Shared with the cursors that go on using the connection after
+    // openForwardOnly() returned: false once the driver is gone (the session
+    // logged off under a read), so that they fail instead of using it.
+    std::shared_ptr<const bool> aliveToken() const { return alive_; }
+
+private:
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 namespace db_driver {

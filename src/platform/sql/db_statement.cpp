@@ -6,7 +6,9 @@
 
 DbStatement::DbStatement(DbSession* session) : session_(session) {}
 
-DbStatement::~DbStatement() = default;
+// A cursor may still be reading from the connection: it ends under the
+// session's lock, as next() runs.
+DbStatement::~DbStatement() { close(); }
 
 void DbStatement::setSession(DbSession* session)
 {

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -128,6 +129,17 @@ public:
         return ok ? number : 0;
     }
 
+protected:
+    int rowsInResult() const { return rows_; }
+    // The next part of a result read in parts; the reader is on its first row.
+    void takeResult(PGresult* result)
+    {
+        PQclear(result_);
+        result_ = result;
+        rows_ = PQntuples(result);
+        row_ = 0;
+    }
+
 private:
     PGresult* result_;
     int rows_;
@@ -135,6 +147,64 @@ private:
     int row_ = 0;
     QStringList names_;
     std::vector<Oid> types_;
+};
+
+// A result read in parts from a cursor on the server: the reader holds one
+// part at a time, and the next is fetched when it has passed the last row.
+class PgPartsCursor final : public PgCursor {
+public:
+    using FetchPart = std::function<PGresult*()>;  // throws DbError
+    using Close = std::function<void()>;
+
+    PgPartsCursor(PGresult* firstPart, int partRows, std::shared_ptr<const bool> alive, FetchPart fetch, Close close)
+        : PgCursor(firstPart),
+          partRows_(partRows),
+          alive_(std::move(alive)),
+          fetch_(std::move(fetch)),
+          close_(std::move(close))
+    {
+        if (rowsInResult() < partRows_) finish();
+    }
+    ~PgPartsCursor() override
+    {
+        if (!closed_ && *alive_) close_();
+    }
+    PgPartsCursor(const PgPartsCursor&) = delete;
+    PgPartsCursor& operator=(const PgPartsCursor&) = delete;
+
+    void next() override
+    {
+        if (atEnd()) return;
+        PgCursor::next();
+        if (!atEnd() || closed_) return;
+        if (!*alive_) {
+            closed_ = true;
+            throw DbError(QStringLiteral("The connection was closed while its rows were read"), {},
+                          QStringLiteral("08003"));
+        }
+        PGresult* part = nullptr;
+        try {
+            part = fetch_();
+        } catch (...) {
+            closed_ = true;  // the server ends a cursor whose fetch failed
+            throw;
+        }
+        takeResult(part);
+        if (rowsInResult() < partRows_) finish();
+    }
+
+private:
+    void finish()
+    {
+        if (*alive_) close_();
+        closed_ = true;
+    }
+
+    int partRows_;
+    std::shared_ptr<const bool> alive_;
+    FetchPart fetch_;
+    Close close_;
+    bool closed_ = false;
 };
 
 struct ResultGuard {
@@ -291,14 +361,7 @@ void PostgresDriver::run(const char* sql, const QString& statementText)
 {
     const QString text = statementText.isEmpty() ? QString(sql) : statementText;
     ResultGuard result{awaitAnswer(conn_ && PQsendQuery(conn_, sql), text)};
-    if (failed(result.r)) {
-        const char* state = result.r ? PQresultErrorField(result.r, PG_DIAG_SQLSTATE) : nullptr;
-        const QString message = result.r && *PQresultErrorMessage(result.r)
-                                    ? QString::fromUtf8(PQresultErrorMessage(result.r)).trimmed()
-                                    : connectionMessage();
-        throw DbError(db_driver::scrubbed(message, secrets_), text,
-                      state ? QString::fromLatin1(state) : QStringLiteral("08006"));
-    }
+    if (failed(result.r)) throw errorOf(result.r, text);
 }
 
 void PostgresDriver::runQuietly(const char* sql)
@@ -319,11 +382,40 @@ std::unique_ptr<DbCursor> PostgresDriver::execute(const QString& sql,
     const StatementKind kind = sql_dialect::classify(sql);
     if (runTransactionControl(kind)) return nullptr;
     const sql_dialect::Translation translation = sql_dialect::translate(sql, sql_dialect::Target::Postgres);
-    const int count = static_cast<int>(translation.bindNames.size());
-    std::vector<Oid> types;
-    std::vector<QByteArray> buffers;
-    std::vector<const char*> values;
-    for (const QString& name : translation.bindNames) {
+    const Parameters parameters(translation.bindNames, variables, sql);
+
+    if (kind == StatementKind::Ddl && inTransaction()) commit();  // DDL commits, as in Oracle
+    bool began = false;
+    bool savepoint = false;
+    if (inTransaction()) {
+        run("SAVEPOINT oracle_statement", sql);
+        savepoint = true;
+    } else if (kind == StatementKind::Change) {
+        run("BEGIN", sql);
+        began = true;
+    }
+
+    PGresult* result = send(translation.text.toUtf8(), parameters, sql);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const DbError error = errorOf(result, sql);
+        PQclear(result);
+        // Oracle undoes the failed statement alone; the transaction goes on.
+        if (began) runQuietly("ROLLBACK");
+        if (savepoint) runQuietly("ROLLBACK TO SAVEPOINT oracle_statement; RELEASE SAVEPOINT oracle_statement");
+        throw error;
+    }
+    if (savepoint) run("RELEASE SAVEPOINT oracle_statement", sql);
+    if (rowsAffected && kind == StatementKind::Change) *rowsAffected = QByteArray(PQcmdTuples(result)).toLongLong();
+    if (status == PGRES_TUPLES_OK) return std::make_unique<PgCursor>(result);
+    PQclear(result);
+    return nullptr;
+}
+
+PostgresDriver::Parameters::Parameters(const QStringList& bindNames,
+                                       const std::vector<DbStatement::Variable>& variables, const QString& sql)
+{
+    for (const QString& name : bindNames) {
         const DbStatement::Variable& variable = db_driver::boundVariable(variables, name, sql);
         const QVariant v = db_driver::bindValue(variable);
         types.push_back(parameterType(variable.type));
@@ -340,40 +432,65 @@ std::unique_ptr<DbCursor> PostgresDriver::execute(const QString& sql,
     for (size_t i = 0; i < values.size(); ++i) {
         if (values[i]) values[i] = buffers[i].constData();
     }
+}
 
-    if (kind == StatementKind::Ddl && inTransaction()) commit();  // DDL commits, as in Oracle
-    bool began = false;
-    bool savepoint = false;
-    if (inTransaction()) {
-        run("SAVEPOINT oracle_statement", sql);
-        savepoint = true;
-    } else if (kind == StatementKind::Change) {
-        run("BEGIN", sql);
-        began = true;
-    }
+PGresult* PostgresDriver::send(const QByteArray& text, const Parameters& parameters, const QString& statementText)
+{
+    return awaitAnswer(conn_ && PQsendQueryParams(conn_, text.constData(), static_cast<int>(parameters.values.size()),
+                                                  parameters.types.data(), parameters.values.data(), nullptr,
+                                                  nullptr, 0),
+                       statementText);
+}
 
-    const QByteArray text = translation.text.toUtf8();
-    PGresult* result = awaitAnswer(
-        conn_ && PQsendQueryParams(conn_, text.constData(), count, types.data(), values.data(), nullptr, nullptr, 0),
-        sql);
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-        const QString message = result && *PQresultErrorMessage(result)
-                                    ? QString::fromUtf8(PQresultErrorMessage(result)).trimmed()
-                                    : connectionMessage();
-        const QString sqlState = state ? QString::fromLatin1(state) : QStringLiteral("08006");
-        PQclear(result);
-        // Oracle undoes the failed statement alone; the transaction goes on.
-        if (began) runQuietly("ROLLBACK");
-        if (savepoint) runQuietly("ROLLBACK TO SAVEPOINT oracle_statement; RELEASE SAVEPOINT oracle_statement");
-        throw DbError(db_driver::scrubbed(message, secrets_), sql, sqlState);
+DbError PostgresDriver::errorOf(const PGresult* result, const QString& statementText) const
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QString message = result && *PQresultErrorMessage(result)
+                                ? QString::fromUtf8(PQresultErrorMessage(result)).trimmed()
+                                : connectionMessage();
+    return DbError(db_driver::scrubbed(message, secrets_), statementText,
+                   state ? QString::fromLatin1(state) : QStringLiteral("08006"));
+}
+
+std::unique_ptr<DbCursor> PostgresDriver::openForwardOnly(const QString& sql,
+                                                          const std::vector<DbStatement::Variable>& variables)
+{
+    // Inside a transaction a failed read would leave it aborted: the usual way.
+    qint64 ignored = 0;
+    if (sql_dialect::classify(sql) != sql_dialect::StatementKind::Query || inTransaction())
+        return execute(sql, variables, &ignored);
+    const sql_dialect::Translation translation = sql_dialect::translate(sql, sql_dialect::Target::Postgres);
+    const Parameters parameters(translation.bindNames, variables, sql);
+
+    // A cursor held past its own transaction: between two parts the
+    // connection is free for other statements (a server check), and no
+    // transaction stays open on the session meanwhile.
+    const QByteArray name = "outage_rows_" + QByteArray::number(++cursorsOpened_);
+    {
+        ResultGuard declared{
+            send("DECLARE " + name + " NO SCROLL CURSOR WITH HOLD FOR " + translation.text.toUtf8(), parameters, sql)};
+        if (failed(declared.r)) throw errorOf(declared.r, sql);
     }
-    if (savepoint) run("RELEASE SAVEPOINT oracle_statement", sql);
-    if (rowsAffected && kind == StatementKind::Change) *rowsAffected = QByteArray(PQcmdTuples(result)).toLongLong();
-    if (status == PGRES_TUPLES_OK) return std::make_unique<PgCursor>(result);
-    PQclear(result);
-    return nullptr;
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(kRowsPerPart) + " FROM " + name;
+    const auto fetchPart = [this, fetch, sql]() -> PGresult* {
+        PGresult* part = awaitAnswer(conn_ && PQsendQuery(conn_, fetch.constData()), sql);
+        if (PQresultStatus(part) != PGRES_TUPLES_OK) {
+            const DbError error = errorOf(part, sql);
+            PQclear(part);
+            throw error;
+        }
+        return part;
+    };
+    const QByteArray close = "CLOSE " + name;
+    const auto closeCursor = [this, close]() { runQuietly(close.constData()); };
+    PGresult* first = nullptr;
+    try {
+        first = fetchPart();
+    } catch (const DbError&) {
+        closeCursor();
+        throw;
+    }
+    return std::make_unique<PgPartsCursor>(first, kRowsPerPart, aliveToken(), fetchPart, closeCursor);
 }
 
 void PostgresDriver::commit()
@@ -398,12 +515,9 @@ void PostgresDriver::executeScript(const QString& script)
     const QByteArray text = QByteArray("BEGIN;\n") + script.toUtf8() + "\n;COMMIT;";
     ResultGuard result{awaitAnswer(conn_ && PQsendQuery(conn_, text.constData()), script)};
     if (failed(result.r)) {
-        const char* state = result.r ? PQresultErrorField(result.r, PG_DIAG_SQLSTATE) : nullptr;
-        const QString message = result.r && *PQresultErrorMessage(result.r)
-                                    ? QString::fromUtf8(PQresultErrorMessage(result.r)).trimmed()
-                                    : connectionMessage();
+        const DbError error = errorOf(result.r, script);
         if (inTransaction()) runQuietly("ROLLBACK");
-        throw DbError(message, script, state ? QString::fromLatin1(state) : QStringLiteral("08006"));
+        throw error;
     }
 }
 

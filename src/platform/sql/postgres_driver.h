@@ -2,7 +2,7 @@
 // The real server: PostgreSQL through libpq.  The connect identifier is a
 // libpq key=value string or URI; the user and password are passed beside it,
 // never inside a text that could reach a message.  Values travel with their
-// declared types; results are fetched whole; a failed statement inside a
+// declared types; results are fetched whole (a forward-only read in parts); a failed statement inside a
 // transaction is undone alone (a savepoint), as in Oracle.
 //
 // Every wait is bounded: the server cancels a statement or a lock wait that
@@ -11,6 +11,7 @@
 // DbTimeouts::answerWaitMs(): the connection is closed and the call fails.
 
 #include "platform/sql/db_driver.h"
+#include "platform/sql/db_error.h"
 
 struct pg_conn;
 typedef struct pg_conn PGconn;
@@ -28,6 +29,10 @@ public:
     bool isConnected() const override;
     std::unique_ptr<DbCursor> execute(const QString& sql, const std::vector<DbStatement::Variable>& variables,
                                       qint64* rowsAffected) override;
+    // Rows read in parts of kRowsPerPart through a cursor on the server.
+    std::unique_ptr<DbCursor> openForwardOnly(const QString& sql,
+                                              const std::vector<DbStatement::Variable>& variables) override;
+    static constexpr int kRowsPerPart = 8192;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
@@ -36,6 +41,17 @@ public:
     void setApplicationName(const QString& name) override;
 
 private:
+    // A statement's bound values as libpq takes them.
+    struct Parameters {
+        Parameters(const QStringList& bindNames, const std::vector<DbStatement::Variable>& variables,
+                   const QString& sql);
+        std::vector<unsigned int> types;  // Oid
+        std::vector<QByteArray> buffers;
+        std::vector<const char*> values;
+    };
+    PGresult* send(const QByteArray& text, const Parameters& parameters, const QString& statementText);
+    // The failure a result (or, without one, the connection) reports.
+    DbError errorOf(const PGresult* result, const QString& statementText) const;
     void run(const char* sql, const QString& statementText = {});
     // Runs sql and ignores any failure (undoing after a failure).
     void runQuietly(const char* sql);
@@ -49,6 +65,7 @@ private:
     QString connectionMessage() const;
 
     PGconn* conn_ = nullptr;
+    qint64 cursorsOpened_ = 0;
     DbTimeouts timeouts_;
     QStringList secrets_;  // kept out of every message
 };

@@ -166,8 +166,9 @@ void SqliteBufferedCursor::next()
 // ---------------------------------------------------------------------------
 // SqliteStreamingCursor
 
-SqliteStreamingCursor::SqliteStreamingCursor(sqlite3* db, sqlite3_stmt* stmt, int firstStep, QString statementText)
-    : SqliteValues(stmt), db_(db), stmt_(stmt), statementText_(std::move(statementText))
+SqliteStreamingCursor::SqliteStreamingCursor(sqlite3* db, std::shared_ptr<const bool> alive, sqlite3_stmt* stmt,
+                                             int firstStep, QString statementText)
+    : SqliteValues(stmt), db_(db), alive_(std::move(alive)), stmt_(stmt), statementText_(std::move(statementText))
 {
     row_.resize(std::size_t(columnCount()));
     if (firstStep == SQLITE_ROW)
@@ -179,6 +180,12 @@ SqliteStreamingCursor::SqliteStreamingCursor(sqlite3* db, sqlite3_stmt* stmt, in
 SqliteStreamingCursor::~SqliteStreamingCursor()
 {
     if (!stmt_) return;
+    // A closed connection waits for this statement to be finalized; nobody
+    // else uses it any more.
+    if (!*alive_) {
+        finish();
+        return;
+    }
     sqlite3_mutex* lock = sqlite3_db_mutex(db_);
     sqlite3_mutex_enter(lock);
     finish();
@@ -188,6 +195,11 @@ SqliteStreamingCursor::~SqliteStreamingCursor()
 void SqliteStreamingCursor::next()
 {
     if (!stmt_) return;
+    if (!*alive_) {
+        finish();
+        throw DbError(QStringLiteral("The connection was closed while its rows were read"), statementText_,
+                      QStringLiteral("08003"));
+    }
     sqlite3_mutex* lock = sqlite3_db_mutex(db_);
     sqlite3_mutex_enter(lock);
     const int rc = sqlite3_step(stmt_);

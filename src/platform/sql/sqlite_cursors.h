@@ -14,6 +14,7 @@
 #include "platform/sql/db_driver.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -99,7 +100,10 @@ public:
     // Takes over a statement of a read-only query that has taken its first
     // step with the result code firstStep (SQLITE_ROW or SQLITE_DONE); the
     // statement is finalized at the end of the rows or with the cursor.
-    SqliteStreamingCursor(sqlite3* db, sqlite3_stmt* stmt, int firstStep, QString statementText);
+    // alive: the driver's token; once it is false the connection is closed
+    // and only finalizing the statement is left.
+    SqliteStreamingCursor(sqlite3* db, std::shared_ptr<const bool> alive, sqlite3_stmt* stmt, int firstStep,
+                          QString statementText);
     ~SqliteStreamingCursor() override;
     SqliteStreamingCursor(const SqliteStreamingCursor&) = delete;
     SqliteStreamingCursor& operator=(const SqliteStreamingCursor&) = delete;
@@ -118,6 +122,7 @@ private:
     void finish();
 
     sqlite3* db_;
+    std::shared_ptr<const bool> alive_;
     sqlite3_stmt* stmt_;
     QString statementText_;
     std::vector<Cell> row_;

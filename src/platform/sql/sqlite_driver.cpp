@@ -292,7 +292,7 @@ std::unique_ptr<DbCursor> SqliteDriver::openForwardOnly(const QString& sql,
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(sqlite3_extended_errcode(db_), sql);
     finalize.s = nullptr;
-    return std::make_unique<SqliteStreamingCursor>(db_, stmt, rc, sql);
+    return std::make_unique<SqliteStreamingCursor>(db_, aliveToken(), stmt, rc, sql);
 }
 
 void SqliteDriver::commit()
