@@ -130,6 +130,10 @@ void TFOracleBase::StartSessions(bool twoServers)
     MainAlive = false;
     ReserveAlive = false;
     ReserveIdle.set();
+    // One server: a lost connection is simply made again by the next
+    // statement.  With two, the server check decides which one is main.
+    ADatabase.setReconnectWhenLost(!twoServers);
+    BDatabase.setReconnectWhenLost(false);
 
     Standby.reset();
 

@@ -109,6 +109,7 @@ void DbSession::logOn()
         std::lock_guard lock(mutex_);
         if (driver_ && driver_->isConnected()) return;
         driver_.reset();  // a lost connection has nothing left to roll back
+        transactionLost_ = false;
         switch (kindOf(database_)) {
             case DbServerKind::None:
                 throw DbError(QStringLiteral("No database given to log on to"), {}, QStringLiteral("08001"));
@@ -142,6 +143,28 @@ void DbSession::logOff()
     driver_.reset();
 }
 
+void DbSession::setReconnectWhenLost(bool on)
+{
+    std::lock_guard lock(mutex_);
+    reconnectWhenLost_ = on;
+}
+
+void DbSession::reconnectIfLost()
+{
+    {
+        std::lock_guard lock(mutex_);
+        // A driver without its connection: lost, not logged off.
+        if (!reconnectWhenLost_ || transactionLost_ || !driver_ || driver_->isConnected()) return;
+    }
+    logOn();
+}
+
+void DbSession::noteFailure(bool wasInTransaction)
+{
+    std::lock_guard lock(mutex_);
+    if (wasInTransaction && driver_ && !driver_->isConnected()) transactionLost_ = true;
+}
+
 bool DbSession::isLoggedOn() const
 {
     std::lock_guard lock(mutex_);
@@ -157,6 +180,7 @@ void DbSession::commit()
 void DbSession::rollback()
 {
     std::lock_guard lock(mutex_);
+    transactionLost_ = false;
     driver().rollback();
 }
 

@@ -60,6 +60,19 @@ public:
     // Logged on over a connection that is still usable.
     bool isLoggedOn() const;
 
+    // A session that lost its connection (the server restarted, or stayed
+    // silent past the answer wait) logs on again before its next statement,
+    // unless a transaction was open: what it held is gone, and the caller
+    // must hear of it.  Off by default: with a reserve server the module's
+    // server check decides where to log on.
+    void setReconnectWhenLost(bool on);
+    // Logs on again when the session lost its connection and reconnects.
+    // Throws DbError when the server still cannot be reached.
+    void reconnectIfLost();
+    // After a failed statement: a connection lost with a transaction open
+    // is not replaced until the caller has rolled back.
+    void noteFailure(bool wasInTransaction);
+
     void commit();
     void rollback();
     // True from the first changing statement until commit or rollback.
@@ -86,6 +99,8 @@ private:
     DbTimeouts timeouts_;
     std::unique_ptr<DbDriver> driver_;
     std::function<void(DbSession&)> afterLogon_;
+    bool reconnectWhenLost_ = false;
+    bool transactionLost_ = false;
     QString module_;
     QString action_;
     QString clientInfo_;

@@ -85,14 +85,19 @@ void refuseNulCharacters(const QString& sql, const std::vector<DbStatement::Vari
 void DbStatement::execute()
 {
     if (!session_) throw DbError(QStringLiteral("The statement has no session"), sql());
+    // Before the lock: logging on runs the session's after-logon callback.
+    session_->reconnectIfLost();
     std::lock_guard lock(session_->mutex());
     cursor_.reset();
     rowsAffected_ = 0;
     refuseNulCharacters(sql(), variables_);
+    bool inTransaction = false;
     try {
+        inTransaction = session_->driver().inTransaction();
         cursor_ = forwardOnly_ ? session_->driver().openForwardOnly(sql(), variables_)
                                : session_->driver().execute(sql(), variables_, &rowsAffected_);
     } catch (const DbError& e) {
+        session_->noteFailure(inTransaction);
         if (e.statementText().isEmpty()) throw DbError(e.message(), sql(), e.sqlState());
         throw;
     }

@@ -436,10 +436,10 @@ PostgresDriver::Parameters::Parameters(const QStringList& bindNames,
 
 PGresult* PostgresDriver::send(const QByteArray& text, const Parameters& parameters, const QString& statementText)
 {
-    return awaitAnswer(conn_ && PQsendQueryParams(conn_, text.constData(), static_cast<int>(parameters.values.size()),
-                                                  parameters.types.data(), parameters.values.data(), nullptr,
-                                                  nullptr, 0),
-                       statementText);
+    return awaitAnswer(
+        conn_ && PQsendQueryParams(conn_, text.constData(), static_cast<int>(parameters.values.size()),
+                                   parameters.types.data(), parameters.values.data(), nullptr, nullptr, 0),
+        statementText);
 }
 
 DbError PostgresDriver::errorOf(const PGresult* result, const QString& statementText) const
