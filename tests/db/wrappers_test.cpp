@@ -244,6 +244,28 @@ TEST_P(OneServerWrapperTest, FailedOpenIsReported)
     EXPECT_EQ(seen.details, text);
 }
 
+// The server restarts in the middle of an operation: the operation fails and
+// is undone as a whole, and the next one works on a new connection.
+TEST_P(OneServerWrapperTest, AfterALostConnectionTheNextOperationWorksAndNoHalfOfTheLastIsStored)
+{
+    if (GetParam() != Backend::Postgres) GTEST_SKIP() << "an SQLite file has no connection to lose";
+    const auto base = start(0);
+    base->ShowDbErrors = false;
+    ASSERT_TRUE(noteExec(*base, Wrapper::Query, insertUser(1), false));  // first half, not committed
+    TNoteDataSet pid(base.get());
+    pid.setSql(QStringLiteral("SELECT pg_backend_pid() P"));
+    ASSERT_TRUE(pid.NoteOpen());
+    ASSERT_EQ(db->queryInteger(QStringLiteral("SELECT CASE WHEN pg_terminate_backend(%1, 5000) THEN 1 ELSE 0 END")
+                                   .arg(pid.fieldAsInteger(QStringLiteral("P")))),
+              1);
+    pid.close();
+
+    EXPECT_FALSE(noteExec(*base, Wrapper::Query, insertUser(2), true));  // second half: fails, all undone
+    EXPECT_TRUE(noteExec(*base, Wrapper::Query, insertUser(3), true));   // the next operation
+    EXPECT_EQ(userCount(*db), 1);
+    EXPECT_EQ(db->queryInteger(QStringLiteral("SELECT TABNUM FROM USER_PSW")), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OneServerWrapperTest, ::testing::ValuesIn(allBackends()), backendParamName);
 
 }  // namespace

@@ -156,7 +156,10 @@ TEST_P(DbSessionTest, ALostConnectionIsMadeAgainByTheNextStatementUnlessATransac
     serverLosesTheConnection();
     EXPECT_THROW(run("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (0, 2, 0)"), DbError);
     EXPECT_THROW(run("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (0, 2, 0)"), DbError);
+    EXPECT_TRUE(session.inTransaction());
+    EXPECT_THROW(session.commit(), DbError);
     session.rollback();
+    EXPECT_FALSE(session.inTransaction());
     run("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (0, 3, 0)");
     session.commit();
     EXPECT_EQ(count("SRV"), 1);

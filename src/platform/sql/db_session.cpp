@@ -134,6 +134,7 @@ void DbSession::logOn()
 void DbSession::logOff()
 {
     std::lock_guard lock(mutex_);
+    transactionLost_ = false;
     if (!driver_) return;
     try {
         driver_->rollback();
@@ -162,7 +163,7 @@ void DbSession::reconnectIfLost()
 void DbSession::noteFailure(bool wasInTransaction)
 {
     std::lock_guard lock(mutex_);
-    if (wasInTransaction && driver_ && !driver_->isConnected()) transactionLost_ = true;
+    if (reconnectWhenLost_ && wasInTransaction && driver_ && !driver_->isConnected()) transactionLost_ = true;
 }
 
 bool DbSession::isLoggedOn() const
@@ -174,6 +175,9 @@ bool DbSession::isLoggedOn() const
 void DbSession::commit()
 {
     std::lock_guard lock(mutex_);
+    if (transactionLost_)
+        throw DbError(QStringLiteral("Соединение с сервером потеряно до конца транзакции; её изменения не сохранены"),
+                      {}, QStringLiteral("08006"));
     driver().commit();
 }
 
@@ -187,7 +191,9 @@ void DbSession::rollback()
 bool DbSession::inTransaction() const
 {
     std::lock_guard lock(mutex_);
-    return driver_ && driver_->inTransaction();
+    // A transaction lost with the connection stays open for the caller
+    // until it rolls back.
+    return transactionLost_ || (driver_ && driver_->inTransaction());
 }
 
 void DbSession::setAfterLogon(std::function<void(DbSession&)> callback)

@@ -69,13 +69,15 @@ public:
     // Logs on again when the session lost its connection and reconnects.
     // Throws DbError when the server still cannot be reached.
     void reconnectIfLost();
-    // After a failed statement: a connection lost with a transaction open
-    // is not replaced until the caller has rolled back.
+    // After a failed statement: on a session that reconnects, a connection
+    // lost with a transaction open is not replaced until the caller has
+    // rolled back (or logged off).
     void noteFailure(bool wasInTransaction);
 
     void commit();
     void rollback();
-    // True from the first changing statement until commit or rollback.
+    // True from the first changing statement until commit or rollback (also
+    // when the connection was lost meanwhile: commit() then fails).
     bool inTransaction() const;
 
     void setAfterLogon(std::function<void(DbSession&)> callback);
