@@ -252,13 +252,7 @@ TEST_P(OneServerWrapperTest, AfterALostConnectionTheNextOperationWorksAndNoHalfO
     const auto base = start(0);
     base->ShowDbErrors = false;
     ASSERT_TRUE(noteExec(*base, Wrapper::Query, insertUser(1), false));  // first half, not committed
-    TNoteDataSet pid(base.get());
-    pid.setSql(QStringLiteral("SELECT pg_backend_pid() P"));
-    ASSERT_TRUE(pid.NoteOpen());
-    ASSERT_EQ(db->queryInteger(QStringLiteral("SELECT CASE WHEN pg_terminate_backend(%1, 5000) THEN 1 ELSE 0 END")
-                                   .arg(pid.fieldAsInteger(QStringLiteral("P")))),
-              1);
-    pid.close();
+    ASSERT_TRUE(db->endConnectionOf(base->ADatabase));
 
     EXPECT_FALSE(noteExec(*base, Wrapper::Query, insertUser(2), true));  // second half: fails, all undone
     EXPECT_TRUE(noteExec(*base, Wrapper::Query, insertUser(3), true));   // the next operation

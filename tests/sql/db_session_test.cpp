@@ -132,20 +132,11 @@ TEST_P(DbSessionTest, StatementRunAgainTakesNewValuesAndTheTablesNewShape)
 TEST_P(DbSessionTest, ALostConnectionIsMadeAgainByTheNextStatementUnlessATransactionWasOpen)
 {
     if (GetParam() != Backend::Postgres) GTEST_SKIP() << "an SQLite file has no connection to lose";
-    const auto serverLosesTheConnection = [&] {
-        DbStatement s(&session);
-        s.setSql("SELECT pg_backend_pid() P");
-        s.open();
-        const qint64 pid = s.fieldAsInteger("P");
-        ASSERT_EQ(db->queryInteger(
-                      QStringLiteral("SELECT CASE WHEN pg_terminate_backend(%1, 5000) THEN 1 ELSE 0 END").arg(pid)),
-                  1);
-    };
     session.setReconnectWhenLost(true);
 
     // Outside a transaction: the statement that meets the lost connection
     // fails, the next one logs on again.
-    serverLosesTheConnection();
+    ASSERT_TRUE(db->endConnectionOf(session));
     EXPECT_THROW(run("SELECT COUNT(*) FROM SRV"), DbError);
     EXPECT_NO_THROW(run("SELECT COUNT(*) FROM SRV"));
     EXPECT_TRUE(session.isLoggedOn());
@@ -153,7 +144,7 @@ TEST_P(DbSessionTest, ALostConnectionIsMadeAgainByTheNextStatementUnlessATransac
     // Inside one: its first change went with the connection, so nothing more
     // runs until the caller has rolled back (the rest alone would be stored).
     run("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (0, 1, 0)");
-    serverLosesTheConnection();
+    ASSERT_TRUE(db->endConnectionOf(session));
     EXPECT_THROW(run("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (0, 2, 0)"), DbError);
     EXPECT_THROW(run("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (0, 2, 0)"), DbError);
     EXPECT_TRUE(session.inTransaction());

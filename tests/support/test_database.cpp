@@ -219,6 +219,18 @@ qint64 TestDatabase::queryInteger(const QString& sql)
     return statement.eof() ? 0 : statement.fieldAsInteger(0);
 }
 
+bool TestDatabase::endConnectionOf(DbSession& session)
+{
+    DbStatement backend(&session);
+    backend.setSql(QStringLiteral("SELECT pg_backend_pid() P"));
+    backend.open();
+    const qint64 pid = backend.fieldAsInteger(QStringLiteral("P"));
+    backend.close();
+    // Waits until the server process has ended.
+    return queryInteger(QStringLiteral("SELECT CASE WHEN pg_terminate_backend(%1, 5000) THEN 1 ELSE 0 END").arg(pid)) ==
+           1;
+}
+
 void BackendTest::SetUp()
 {
     OUTAGE_SKIP_UNLESS_AVAILABLE(GetParam());

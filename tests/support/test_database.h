@@ -64,6 +64,10 @@ public:
     void exec(const QString& sql);
     // One integer from a query ("SELECT COUNT(*) FROM ..."), 0 for no row.
     qint64 queryInteger(const QString& sql);
+    // PostgreSQL: ends a session's connection from the server's side, as a
+    // server restart does (the session learns of it at its next statement);
+    // true when the server ended it.
+    bool endConnectionOf(DbSession& session);
 
     static bool postgresAvailable(bool reserve = false);
     // The admin connect string of a cluster (OUTAGE_PG_MAIN / OUTAGE_PG_RESERVE).

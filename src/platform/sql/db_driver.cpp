@@ -62,6 +62,12 @@ QString scrubbed(QString text, const QStringList& secrets)
     return text;
 }
 
+DbError closedUnderRead(const QString& statementText)
+{
+    return DbError(QStringLiteral("The connection was closed while its rows were read"), statementText,
+                   QStringLiteral("08003"));
+}
+
 }  // namespace db_driver
 
 bool DbDriver::runTransactionControl(sql_dialect::StatementKind kind)

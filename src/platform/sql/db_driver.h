@@ -38,6 +38,8 @@ private:
     mutable QHash<QString, int> lookups_;
 };
 
+class DbError;
+
 class DbDriver {
 public:
     DbDriver() = default;
@@ -104,5 +106,8 @@ QVariant bindValue(const DbStatement::Variable& variable);
 
 // Replaces every occurrence of each secret by "***".
 QString scrubbed(QString text, const QStringList& secrets);
+
+// The failure of a cursor that reads on after its driver is gone.
+DbError closedUnderRead(const QString& statementText);
 
 }  // namespace db_driver

@@ -177,19 +177,12 @@ public:
         if (atEnd()) return;
         PgCursor::next();
         if (!atEnd() || closed_) return;
-        if (!*alive_) {
-            closed_ = true;
-            throw DbError(QStringLiteral("The connection was closed while its rows were read"), {},
-                          QStringLiteral("08003"));
-        }
-        PGresult* part = nullptr;
-        try {
-            part = fetch_();
-        } catch (...) {
-            closed_ = true;  // the server ends a cursor whose fetch failed
-            throw;
-        }
-        takeResult(part);
+        // Until the next part has come: a fetch that fails ends the cursor
+        // on the server, and a driver that is gone has nothing to close.
+        closed_ = true;
+        if (!*alive_) throw db_driver::closedUnderRead({});
+        takeResult(fetch_());
+        closed_ = false;
         if (rowsInResult() < partRows_) finish();
     }
 

@@ -2,8 +2,9 @@
 // The real server: PostgreSQL through libpq.  The connect identifier is a
 // libpq key=value string or URI; the user and password are passed beside it,
 // never inside a text that could reach a message.  Values travel with their
-// declared types; results are fetched whole (a forward-only read in parts); a failed statement inside a
-// transaction is undone alone (a savepoint), as in Oracle.
+// declared types; results are fetched whole (a forward-only read in parts);
+// a failed statement inside a transaction is undone alone (a savepoint), as
+// in Oracle.
 //
 // Every wait is bounded: the server cancels a statement or a lock wait that
 // runs past its timeout, TCP keep-alives find a dead peer, and a server that
@@ -11,7 +12,6 @@
 // DbTimeouts::answerWaitMs(): the connection is closed and the call fails.
 
 #include "platform/sql/db_driver.h"
-#include "platform/sql/db_error.h"
 
 struct pg_conn;
 typedef struct pg_conn PGconn;

@@ -18,6 +18,10 @@ bool isDateDeclType(const char* declType)
 
 }  // namespace
 
+SqliteConnectionLock::SqliteConnectionLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+
+SqliteConnectionLock::~SqliteConnectionLock() { sqlite3_mutex_leave(mutex_); }
+
 // ---------------------------------------------------------------------------
 // SqliteValues
 
@@ -186,10 +190,8 @@ SqliteStreamingCursor::~SqliteStreamingCursor()
         finish();
         return;
     }
-    sqlite3_mutex* lock = sqlite3_db_mutex(db_);
-    sqlite3_mutex_enter(lock);
+    const SqliteConnectionLock lock(db_);
     finish();
-    sqlite3_mutex_leave(lock);
 }
 
 void SqliteStreamingCursor::next()
@@ -197,21 +199,17 @@ void SqliteStreamingCursor::next()
     if (!stmt_) return;
     if (!*alive_) {
         finish();
-        throw DbError(QStringLiteral("The connection was closed while its rows were read"), statementText_,
-                      QStringLiteral("08003"));
+        throw db_driver::closedUnderRead(statementText_);
     }
-    sqlite3_mutex* lock = sqlite3_db_mutex(db_);
-    sqlite3_mutex_enter(lock);
+    const SqliteConnectionLock lock(db_);
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
         loadRow();
-        sqlite3_mutex_leave(lock);
         return;
     }
     const int code = sqlite3_extended_errcode(db_);
     const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
     finish();
-    sqlite3_mutex_leave(lock);
     if (rc != SQLITE_DONE) throw DbError(message, statementText_, sqliteSqlState(code));
 }
 

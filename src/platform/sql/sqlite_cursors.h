@@ -18,7 +18,21 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_mutex;
 struct sqlite3_stmt;
+
+// The connection's own lock, held for a scope: every library call takes it
+// again, which for the owner is only a count.
+class SqliteConnectionLock {
+public:
+    explicit SqliteConnectionLock(sqlite3* db);
+    ~SqliteConnectionLock();
+    SqliteConnectionLock(const SqliteConnectionLock&) = delete;
+    SqliteConnectionLock& operator=(const SqliteConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;
+};
 
 // Reading the values of the current row, whatever keeps them.
 class SqliteValues : public DbCursor {

@@ -55,18 +55,6 @@ void toDateFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_text(context, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
 }
 
-// The connection's own lock, held for a scope.
-class ConnectionLock {
-public:
-    explicit ConnectionLock(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
-    ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
-    ConnectionLock(const ConnectionLock&) = delete;
-    ConnectionLock& operator=(const ConnectionLock&) = delete;
-
-private:
-    sqlite3_mutex* mutex_;
-};
-
 // The library keeps no count of its memory: the count takes a process-wide
 // lock on every allocation, which a long read makes many thousand times.
 // Must come before the first connection; later it is refused, harmlessly.
@@ -211,7 +199,7 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
 
     // The connection's own lock is taken once for the whole run: every call
     // below takes it again, which for the owner is only a count.
-    const ConnectionLock connectionLock(db_);
+    const SqliteConnectionLock connectionLock(db_);
     rc = sqlite3_step(stmt);
     // Columns are read after the first step: a kept statement is compiled
     // again there when the schema changed since (SELECT * may have grown).
@@ -273,7 +261,7 @@ std::unique_ptr<DbCursor> SqliteDriver::openForwardOnly(const QString& sql,
     const QByteArray text = translation.text.toUtf8();
     const std::vector<QVariant> values = boundValues(translation.bindNames, variables, sql);
 
-    const ConnectionLock connectionLock(db_);
+    const SqliteConnectionLock connectionLock(db_);
     // Its own compiled statement, not a kept one: the cursor holds it for as
     // long as the reader takes, and another run of the same text must not
     // reset it meanwhile.
