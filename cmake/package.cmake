@@ -29,8 +29,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OUTAGE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Packages needed at run time but never linked (fonts, translations) are named
-# in CPACK_DEBIAN_PACKAGE_DEPENDS; CPack adds the computed ones to them.
+# Packages needed at run time but never linked are named here; CPack adds the
+# computed ones to them.  The windows were laid out for the metrics of the
+# fonts that Carlito and Liberation replace, so those are dependencies; Qt's
+# own Russian dialog texts are recommended (without them the standard
+# dialogs speak English).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-crosextra-carlito, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # The example settings are the administrator's to edit: a conffile, kept
 # across upgrades.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/conffiles ${CMAKE_BINARY_DIR}/debian/conffiles COPYONLY)

@@ -34,6 +34,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libsqlite3 libpq5 libqt6widgets6 libc6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+for pkg in fonts-crosextra-carlito fonts-liberation2; do
+  grep -q "$pkg" <<<"$depends" || fail "Depends lacks $pkg: $depends"
+done
+dpkg-deb -f "$deb" Recommends | grep -q qt6-translations-l10n || fail "Recommends lacks qt6-translations-l10n"
+grep -q "^License: Expat" "$root/packaging/copyright" || fail "the copyright file names no licence"
 dpkg-deb -I "$deb" conffiles | grep -qx /etc/outage-register/sdku.ini || fail "sdku.ini is not a conffile"
 
 if command -v lintian >/dev/null; then
