@@ -4,6 +4,7 @@
 // whose sdku.ini names one.
 #include "admin/admin_command.h"
 #include "admin/report_options.h"
+#include "admin/structure_name_option.h"
 #include "app/page_controls.h"
 #include "app/session_state.h"
 #include "app/startup_values.h"
@@ -13,6 +14,7 @@
 #include "platform/format_settings.h"
 #include "platform/sql/db_error.h"
 #include "register/outage_kinds.h"
+#include "register/structure_list.h"
 
 #include <QFileInfo>
 #include <memory>
@@ -62,6 +64,15 @@ int runReport(const AdminArguments& args)
 
     session().SpeciesTitles = DesignedSpeciesTitles();
     std::unique_ptr<TFOracleBase> base = openReportModule(args);
+    if (!request.inputs.groupText.isEmpty() || !request.inputs.resText.isEmpty()) {
+        const QStringList structure = LoadStructureList(base.get());
+        if (!request.inputs.groupText.isEmpty())
+            request.inputs.groupText =
+                ResolveStructureName(QStringLiteral("group"), request.inputs.groupText, StructureGroupNames(structure));
+        if (!request.inputs.resText.isEmpty())
+            request.inputs.resText = ResolveStructureName(QStringLiteral("res"), request.inputs.resText,
+                                                          StructureResNames(structure, request.inputs.groupText));
+    }
 
     // A failed read would leave a short register that looks complete: the
     // wrappers' error report is caught here and fails the command instead.

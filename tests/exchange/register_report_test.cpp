@@ -190,6 +190,18 @@ TEST_P(RegisterReportTest, BadCommandLinesAndUnwritableFilesFailClearly)
              Case{{"--page", "2", "--res", "Лесной", "--xls", "a.xls"}, 2, "--res does not apply to page 2"},
              Case{{"--page", "5", "--group", "Северные ЭС", "--xls", "a.xls"}, 2, "--group does not apply to page 5"},
              Case{{"--page", "5", "--res", "Лесной", "--xls", "a.xls"}, 2, "--res does not apply to page 5"},
+             // A name that names nothing would give an empty page that looks like a quiet period.
+             Case{{"--page", "0", "--group", "Западные ЭС", "--xls", "a.xls"},
+                  2,
+                  "--group 'Западные ЭС' names no group of this database; there are: Северные ЭС, Южные ЭС, Пустая"},
+             Case{{"--page", "0", "--group", "Южные ЭС", "--res", "Лесной", "--xls", "a.xls"},
+                  2,
+                  "--res 'Лесной' names no RES of this database; there are: Речной"},
+             Case{{"--page", "0", "--res", "Лесн", "--xls", "a.xls"}, 2, "there are: Лесной, Полевой, Речной"},
+             // Typed in another case, a name still finds its group and RES.
+             Case{{"--page", "0", "--group", "северные эс", "--res", "ПОЛЕВОЙ", "--xls", out.filePath("g.xls")},
+                  0,
+                  "report: page 0"},
          }) {
         const AdminRun run = runAdmin(QStringList{QStringLiteral("report")} + db + c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString() << "\n" << run.output.toStdString();
