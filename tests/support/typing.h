@@ -14,8 +14,8 @@ class QWidget;
 // "V" pastes the clipboard with Ctrl+V.
 void TypeKeys(QWidget* widget, const QString& keys);
 
-// Points across the field where a click lands inside it: from its left edge
-// to its right edge, ten of them.
-std::vector<int> ClickXs(const QLineEdit* field);
+// Points across the field where a click lands inside it: one for each
+// cursor position a click there gives, and the far right end.
+std::vector<int> ClickXs(QLineEdit* field);
 // A left click at x, halfway down the field.
 void ClickAt(QLineEdit* field, int x);
