@@ -3,16 +3,18 @@
 #include "app/session_state.h"
 #include "editing/editing_fixture.h"
 #include "editing/forms/dat_dlg.h"
+#include "editing/forms/date_field.h"
 #include "editing/forms/digit_mask_edit.h"
 #include "editing/forms/edi_form.h"
 #include "editing/forms/interval_dlg.h"
 #include "editing/forms/tim_dlg.h"
 #include "editing/interval_rules.h"
+#include "editing/typed_date_time.h"
 #include "support/scripted_dialogs.h"
+#include "support/typing.h"
 
 #include <gtest/gtest.h>
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -74,15 +76,74 @@ TEST_F(PickerDialogs, DateDialogStartsFromTheCaptionOrToday)
     EXPECT_EQ(form->Button3->text(), QString());
 }
 
-TEST_F(PickerDialogs, TimeDialogPassesTheTimeAsTyped)
+// Dates typed over the date the dialog shows: the caption they give, or the
+// message that refuses them while the dialog stays open.
+TEST_F(PickerDialogs, DateDialogReadsTypedDatesOrRefusesThem)
+{
+    const int year = QDate::currentDate().year();
+    const QString thisYear = QString::number(year % 100).rightJustified(2, QLatin1Char('0'));
+    const struct {
+        const char* keys;  // "K" is the keypad's decimal key
+        QString caption;   // empty: refused
+    } cases[] = {
+        {"13.12.25", QStringLiteral("13.12.25")},
+        {"13.12.2025", QStringLiteral("13.12.25")},
+        {"1.2.25", QStringLiteral("01.02.25")},
+        {"13K12K25", QStringLiteral("13.12.25")},
+        {"13/12/2025", QStringLiteral("13.12.25")},
+        {"13.12", QStringLiteral("13.12.") + thisYear},
+        {"31.02.25", {}},
+        {"13.12.1", {}},
+        {"13.12.225", {}},
+        {"13.13.25", {}},
+        {"\b", {}},                             // the date shown deleted
+        {"вчера", QStringLiteral("05.03.07")},  // letters cannot be typed: the date shown stays
+    };
+    for (const auto& c : cases) {
+        form->Button1->setText(QStringLiteral("05.03.07"));
+        open<TDatDlg>(1, "DatDlg", [&](TDatDlg& dialog) {
+            TypeKeys(dialog.DateTimePicker1, QString::fromUtf8(c.keys));
+            if (c.caption.isEmpty()) {
+                ScriptedDialogs inner;
+                inner->expectMessage(kApplicationTitle, DateRefusalText(dialog.DateTimePicker1->text(), year),
+                                     MessageButton::Ok);
+                dialog.OKBtn->click();
+                EXPECT_TRUE(dialog.isVisible()) << c.keys;
+                dialog.CancelBtn->click();
+            } else {
+                dialog.OKBtn->click();
+                EXPECT_FALSE(dialog.isVisible()) << c.keys;
+            }
+        });
+        EXPECT_EQ(form->Button1->text(), c.caption.isEmpty() ? QStringLiteral("05.03.07") : c.caption) << c.keys;
+    }
+}
+
+TEST_F(PickerDialogs, DateDialogCalendarPicksADate)
+{
+    form->Button3->setText(QStringLiteral("05.03.07"));
+    open<TDatDlg>(3, "DatDlg", [](TDatDlg& dialog) {
+        dialog.DateTimePicker1->showCalendar();
+        QCalendarWidget* calendar = dialog.DateTimePicker1->calendar();
+        EXPECT_EQ(calendar->selectedDate(), QDate(2007, 3, 5));
+        calendar->setSelectedDate(QDate(2007, 3, 9));
+        emit calendar->activated(QDate(2007, 3, 9));
+        EXPECT_FALSE(calendar->isVisible());
+        EXPECT_EQ(dialog.DateTimePicker1->text(), QStringLiteral("09.03.2007"));
+        dialog.OKBtn->click();
+    });
+    EXPECT_EQ(form->Button3->text(), QStringLiteral("09.03.07"));
+}
+
+TEST_F(PickerDialogs, TimeDialogStartsFromTheCaption)
 {
     open<TTimDlg>(2, "TimDlg", [](TTimDlg& dialog) {
         EXPECT_EQ(dialog.MaskEdit1->fieldText(), QStringLiteral("00:00"));
-        dialog.MaskEdit1->setCursorPosition(0);
-        QTest::keyClicks(dialog.MaskEdit1, QStringLiteral("2500"));
+        EXPECT_TRUE(dialog.MaskEdit1->hasSelectedText());  // typing replaces it
+        QTest::keyClicks(dialog.MaskEdit1, QStringLiteral("9:30"));
         dialog.OKBtn->click();
     });
-    EXPECT_EQ(form->Button2->text(), QStringLiteral("25:00"));  // refused only when saved
+    EXPECT_EQ(form->Button2->text(), QStringLiteral("09:30"));
 
     form->Button4->setText(QStringLiteral("09:30"));
     open<TTimDlg>(4, "TimDlg", [](TTimDlg& dialog) {
@@ -95,19 +156,37 @@ TEST_F(PickerDialogs, TimeDialogPassesTheTimeAsTyped)
     EXPECT_EQ(form->Button2->text(), QString());
 }
 
-TEST_F(PickerDialogs, TimeDialogRefusesAMissingRequiredDigit)
+// Times typed after a click anywhere in the field: the caption they give, or
+// the message that refuses them while the dialog stays open.
+TEST_F(PickerDialogs, TimeDialogReadsTypedTimesOrRefusesThem)
 {
-    open<TTimDlg>(2, "TimDlg", [this](TTimDlg& dialog) {
-        dialog.MaskEdit1->setFieldText(QStringLiteral("12:3"));
-        ScriptedDialogs inner;
-        inner->expectMessage(kApplicationTitle, kIncompleteTimeText, MessageButton::Ok);
-        dialog.OKBtn->click();
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(form->Button2->text(), QString());
-        dialog.MaskEdit1->setFieldText(QStringLiteral("12:30"));
-        dialog.OKBtn->click();
-    });
-    EXPECT_EQ(form->Button2->text(), QStringLiteral("12:30"));
+    const struct {
+        const char* keys;     // "K" is the keypad's decimal key
+        const char* caption;  // nullptr: refused
+    } cases[] = {
+        {"7:05", "07:05"},  {"07:05", "07:05"}, {"7.05", "07:05"},  {"7K05", "07:05"}, {"0705", "07:05"},
+        {"23:59", "23:59"}, {"0:00", "00:00"},  {"25:00", nullptr}, {"7:60", nullptr}, {"7:5", nullptr},
+    };
+    for (const auto& c : cases) {
+        for (bool clickFirst : {false, true}) {
+            form->Button2->setText(QString());
+            open<TTimDlg>(2, "TimDlg", [&](TTimDlg& dialog) {
+                if (clickFirst) ClickAt(dialog.MaskEdit1, dialog.MaskEdit1->width() * 2 / 3);  // in the minutes
+                TypeKeys(dialog.MaskEdit1, QString::fromUtf8(c.keys));
+                if (!c.caption) {
+                    ScriptedDialogs inner;
+                    inner->expectMessage(kApplicationTitle, TimeRefusalText(dialog.MaskEdit1->fieldText()),
+                                         MessageButton::Ok);
+                    dialog.OKBtn->click();
+                    EXPECT_TRUE(dialog.isVisible()) << c.keys;
+                    dialog.CancelBtn->click();
+                } else {
+                    dialog.OKBtn->click();
+                }
+            });
+            EXPECT_EQ(form->Button2->text(), QString::fromUtf8(c.caption ? c.caption : "")) << c.keys;
+        }
+    }
 }
 
 class IntervalDialog : public ::testing::Test {

@@ -119,7 +119,7 @@ TEST_F(EntryFormTest, ClearFormEmptiesEveryControl)
     EXPECT_EQ(form->MaskEdit1->fieldText(), QStringLiteral("     ,  "));
 
     TransferRequest(QStringLiteral("clearform"), *form);
-    EXPECT_EQ(form->MaskEdit1->fieldText(), QStringLiteral("00000,00"));
+    EXPECT_EQ(form->MaskEdit1->fieldText(), QStringLiteral("    0,00"));
 
     // Other words do nothing.
     form->Edit1->setText(QStringLiteral("kept"));
@@ -282,14 +282,15 @@ TEST_F(EntryFormTest, AmountFieldTakesTypedDigits)
     amount->setFieldText(QString());
     amount->setCursorPosition(0);
     QTest::keyClicks(amount, QStringLiteral("12,5"));
-    EXPECT_EQ(amount->fieldText(), QStringLiteral("   12,5 "));
+    EXPECT_EQ(amount->displayText(), QStringLiteral("___12,5_"));
+    EXPECT_EQ(amount->fieldText(), QStringLiteral("   12,50"));
     QTest::keyClick(amount, Qt::Key_Backspace);
-    EXPECT_EQ(amount->fieldText(), QStringLiteral("   12,  "));
+    EXPECT_EQ(amount->fieldText(), QStringLiteral("   12,00"));
     amount->setFieldText(QString());
     amount->setCursorPosition(0);
     QTest::keyClicks(amount, QStringLiteral("x9"));
-    EXPECT_EQ(amount->displayText(), QStringLiteral("9____,__"));
-    EXPECT_EQ(amount->fieldText(), QStringLiteral("    9,  "));
+    EXPECT_EQ(amount->displayText(), QStringLiteral("____9,__"));
+    EXPECT_EQ(amount->fieldText(), QStringLiteral("    9,00"));
 }
 
 TEST_F(EntryFormTest, ActivationLaysTheFormOutForItsSpecies)

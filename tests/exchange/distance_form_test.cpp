@@ -7,6 +7,7 @@
 
 #include "qt_printers.h"
 #include "support/scripted_dialogs.h"
+#include "support/typing.h"
 
 #include "editing/editing_fixture.h"
 #include "editing/entry_form_messages.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <set>
 
 namespace {
 
@@ -240,15 +242,61 @@ TEST_P(DistanceFormTest, ReadOnlyServerKeepsTheFormAndWhatWasTyped)
     EXPECT_EQ(database->read(kId).region, QStringLiteral("старое место"));
 }
 
-TEST_P(DistanceFormTest, LengthFieldFillsBlanksAtOnceDistancesWhenLeft)
+// Each of the three distance fields reads what is typed after a click
+// anywhere in it as the number meant; the field shows the number at once.
+TEST_P(DistanceFormTest, TypedDistancesReadAsMeantFromEveryClickPosition)
+{
+    const struct {
+        const char* keys;  // "K" and "k" are the keypad's decimal key
+        const char* field;
+    } cases[] = {
+        {"45,6", "045,60"}, {"45.6", "045,60"},  {"45K6", "045,60"}, {"45k6", "045,60"}, {"12", "012,00"},
+        {"0,5", "000,50"},  {"12,50", "012,50"}, {"12,3", "012,30"}, {"1234", "123,00"},
+    };
+    open([&](TDistanceForm& form) {
+        std::set<int> cursors;
+        for (DigitMaskEdit* field : {form.MaskEdit1, form.MaskEdit2, form.MaskEdit3}) {
+            for (const auto& c : cases) {
+                for (int x : ClickXs(field)) {
+                    for (bool focused : {false, true}) {
+                        field->setFieldText(QStringLiteral("000,00"));
+                        if (focused) field->setFocus();  // a click then only places the cursor
+                        ClickAt(field, x);
+                        cursors.insert(field->cursorPosition());
+                        TypeKeys(field, QString::fromUtf8(c.keys));
+                        EXPECT_EQ(field->displayText(), QString::fromUtf8(c.field))
+                            << field->objectName().toStdString() << ", x " << x << ", typed " << c.keys;
+                        EXPECT_EQ(field->fieldText(), QString::fromUtf8(c.field));
+                    }
+                }
+            }
+        }
+        EXPECT_GE(cursors.size(), 5u) << "the clicks must reach every part of the fields";
+        form.reject();
+        return form.result();
+    });
+}
+
+TEST_P(DistanceFormTest, ErrorOfTypedDistancesIsComputedAndStored)
 {
     open([&](TDistanceForm& form) {
-        form.MaskEdit1->setFieldText(QStringLiteral(" 5 ,5 "));
-        EXPECT_EQ(form.MaskEdit1->fieldText(), QStringLiteral("050,50"));
-        form.MaskEdit2->setFieldText(QStringLiteral("  5,5 "));
-        EXPECT_EQ(form.MaskEdit2->fieldText(), QStringLiteral("  5,5 "));
-        form.MaskEdit2Exit();
-        EXPECT_EQ(form.MaskEdit2->fieldText(), QStringLiteral("005,50"));
+        const std::pair<DigitMaskEdit*, const char*> typed[] = {
+            {form.MaskEdit1, "45,6"}, {form.MaskEdit2, "12.3"}, {form.MaskEdit3, "12"}};
+        for (const auto& [field, keys] : typed) {
+            ClickAt(field, field->width() / 2);
+            TypeKeys(field, QString::fromUtf8(keys));
+        }
+        form.BitBtn1->click();
+        EXPECT_EQ(form.Edit1->text(), QStringLiteral("0,65"));  // 0,3 * 100 / 45,6 = 0,657...
+        form.BitBtn2->click();
+        return form.result();
+    });
+    EXPECT_EQ(database->read(kId).region,
+              QStringLiteral("Фаза:  #Общ.длина:  45,6#Расчетное:  12,3#Действит.:  12,#Погрешн.:  0,65 %"));
+    open([&](TDistanceForm& form) {
+        EXPECT_EQ(form.MaskEdit1->displayText(), QStringLiteral("045,60"));
+        EXPECT_EQ(form.MaskEdit2->displayText(), QStringLiteral("012,30"));
+        EXPECT_EQ(form.MaskEdit3->displayText(), QStringLiteral("012,00"));
         form.reject();
         return form.result();
     });

@@ -1,18 +1,19 @@
 #include "editing/forms/dat_dlg.h"
 
+#include "app/session_state.h"
+#include "editing/forms/date_field.h"
+#include "editing/typed_date_time.h"
 #include "platform/day_date.h"
+#include "platform/ui/dialog_service.h"
 
-#include <QDateEdit>
 #include <QPushButton>
 
 TDatDlg::TDatDlg(TEdiForm* ediForm, QWidget* parent) : PickerDialog(ediForm, 1, 3, parent)
 {
     setObjectName(QStringLiteral("DatDlg"));
     setWindowTitle(QStringLiteral("Установка даты"));
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = new DateField(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     buildFrame(DateTimePicker1, 313, 135);
 }
 
@@ -22,11 +23,21 @@ void TDatDlg::FormActivate()
     const std::optional<DayDate> shown = text.isEmpty() ? std::nullopt : day_date::parseDate(text);
     DateTimePicker1->setDate(shown ? day_date::toQDate(*shown) : QDate::currentDate());
     DateTimePicker1->setFocus();
+    DateTimePicker1->selectAll();
 }
 
 void TDatDlg::OKBtnClick()
 {
-    if (QPushButton* button = target())
-        button->setText(day_date::formatShort(day_date::fromQDate(DateTimePicker1->date())));
+    const int currentYear = QDate::currentDate().year();
+    const QString typed = DateTimePicker1->text();
+    const std::optional<DayDate> date = ReadTypedDate(typed, currentYear);
+    if (!date) {
+        dialogs().message(this, kApplicationTitle, DateRefusalText(typed, currentYear), MessageIcon::None,
+                          MessageButton::Ok);
+        DateTimePicker1->setFocus();
+        DateTimePicker1->selectAll();
+        return;
+    }
+    if (QPushButton* button = target()) button->setText(day_date::formatShort(*date));
     accept();
 }

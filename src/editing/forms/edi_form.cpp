@@ -156,7 +156,7 @@ void TEdiForm::buildTopPanel()
     Button3 = MakeButton(QStringLiteral("Button3"), QString(), Panel1);
     Button4 = MakeButton(QStringLiteral("Button4"), QString(), Panel1);
     Label15 = MakeLabel(QStringLiteral("Label15"), QStringLiteral("Недоотп."), Panel1, kMaroon);
-    MaskEdit1 = new DigitMaskEdit(QStringLiteral("!99999,99"), Panel1);
+    MaskEdit1 = new DigitMaskEdit(digit_fields::kAmount, Panel1);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("МВт*ч"), Panel1);
 

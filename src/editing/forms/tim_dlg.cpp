@@ -2,6 +2,7 @@
 
 #include "app/session_state.h"
 #include "editing/forms/digit_mask_edit.h"
+#include "editing/typed_date_time.h"
 #include "platform/ui/dialog_service.h"
 
 #include <QPushButton>
@@ -10,7 +11,7 @@ TTimDlg::TTimDlg(TEdiForm* ediForm, QWidget* parent) : PickerDialog(ediForm, 2, 
 {
     setObjectName(QStringLiteral("TimDlg"));
     setWindowTitle(QStringLiteral("Установка времени"));
-    MaskEdit1 = new DigitMaskEdit(QStringLiteral("!90:00"), this);
+    MaskEdit1 = new DigitMaskEdit(digit_fields::kTimeOfDay, this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setFieldText(QStringLiteral("00:00"));
     buildFrame(MaskEdit1, 258, 102);
@@ -21,16 +22,18 @@ void TTimDlg::FormActivate()
     const QString text = pickerText();
     MaskEdit1->setFieldText(text.isEmpty() ? QStringLiteral("00:00") : text);
     MaskEdit1->setFocus();
+    MaskEdit1->selectAll();
 }
 
 void TTimDlg::OKBtnClick()
 {
-    // As the masked field refuses to be left with a required digit missing.
-    if (!MaskEdit1->isComplete()) {
-        dialogs().message(this, kApplicationTitle, kIncompleteTimeText, MessageIcon::None, MessageButton::Ok);
+    const QString typed = MaskEdit1->fieldText();
+    const std::optional<QString> time = ReadTypedTime(typed);
+    if (!time) {
+        dialogs().message(this, kApplicationTitle, TimeRefusalText(typed), MessageIcon::None, MessageButton::Ok);
         MaskEdit1->setFocus();
         return;
     }
-    if (QPushButton* button = target()) button->setText(MaskEdit1->fieldText());
+    if (QPushButton* button = target()) button->setText(*time);
     accept();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // TTimDlg, "Установка времени": sets the outage or restoration time caption
-// of the entry form button that opened it (PickerButton 2 or 4), exactly as
-// typed; whether it is a possible time is checked when the outage is saved.
+// of the entry form button that opened it (PickerButton 2 or 4).  The time is
+// typed as "7:05" or "07:05"; one that is no time of day is refused with a
+// message and the dialog stays open.
 
 #include "editing/forms/picker_dialog.h"
 
@@ -13,14 +14,12 @@ class TTimDlg : public PickerDialog {
 public:
     explicit TTimDlg(TEdiForm* ediForm, QWidget* parent = nullptr);
 
-    DigitMaskEdit* MaskEdit1 = nullptr;  // "!90:00": an optional and a required hour digit, two minute digits
+    DigitMaskEdit* MaskEdit1 = nullptr;  // one or two hour digits, ":", two minute digits
 
 public slots:
-    // The field shows the caption, or "00:00" when there is none.
+    // The field shows the caption, or "00:00" when there is none, all
+    // selected so that typing replaces it.
     void FormActivate() override;
-    // The caption becomes the field's text; a required digit missing is refused.
+    // The caption becomes the typed time as "hh:mm"; any other text is refused.
     void OKBtnClick() override;
 };
-
-// Said when "Да" is pressed with a required digit of the time missing.
-inline const QString kIncompleteTimeText = QStringLiteral("Неполное время: укажите часы и минуты.");

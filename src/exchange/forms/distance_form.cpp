@@ -24,8 +24,6 @@ constexpr int kGridColumns = 4;
 constexpr int kGridRows = 5;  // below the header row
 constexpr int kPanelWidth = 440;
 const int kColumnWidths[] = {70, 64, 84};
-const QString kFieldPattern = QStringLiteral("999,99");
-const QString kEmptyField = QStringLiteral("000,00");
 
 QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
 {
@@ -44,9 +42,8 @@ QPushButton* makeButton(const QString& name, const QString& text, QWidget* paren
 
 DigitMaskEdit* makeField(const QString& name, QWidget* parent)
 {
-    auto* field = new DigitMaskEdit(kFieldPattern, parent);
+    auto* field = new DigitMaskEdit(digit_fields::kDistance, parent);
     field->setObjectName(name);
-    field->setFieldText(kEmptyField);
     return field;
 }
 
@@ -114,9 +111,6 @@ TDistanceForm::TDistanceForm(Workstation station, QWidget* parent) : QDialog(par
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(MaskEdit1, &QLineEdit::textChanged, this, &TDistanceForm::MaskEdit1Change);
-    connect(MaskEdit2, &QLineEdit::editingFinished, this, &TDistanceForm::MaskEdit2Exit);
-    connect(MaskEdit3, &QLineEdit::editingFinished, this, &TDistanceForm::MaskEdit3Exit);
     connect(BitBtn1, &QPushButton::clicked, this, &TDistanceForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TDistanceForm::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TDistanceForm::BitBtn3Click);
@@ -163,23 +157,6 @@ void TDistanceForm::FormActivate()
     Edit1->setText(values.errorText);
     BitBtn3->setFocus();
 }
-
-void TDistanceForm::fillBlanks(DigitMaskEdit* field)
-{
-    const QString filled = FillFieldBlanks(field->fieldText());
-    if (fillingBlanks_ || filled == field->fieldText()) return;
-    fillingBlanks_ = true;
-    const int cursor = field->cursorPosition();
-    field->setFieldText(filled);
-    field->setCursorPosition(cursor);
-    fillingBlanks_ = false;
-}
-
-void TDistanceForm::MaskEdit1Change() { fillBlanks(MaskEdit1); }
-
-void TDistanceForm::MaskEdit2Exit() { fillBlanks(MaskEdit2); }
-
-void TDistanceForm::MaskEdit3Exit() { fillBlanks(MaskEdit3); }
 
 void TDistanceForm::BitBtn1Click()
 {

@@ -56,9 +56,6 @@ public:
 
 public slots:
     void FormActivate();
-    void MaskEdit1Change();
-    void MaskEdit2Exit();
-    void MaskEdit3Exit();
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
@@ -72,8 +69,6 @@ private:
     // Steps 2 to 4 of saving with the given five lines; closes the form with
     // result when the row was written or the mark was lost.
     void storeLines(const std::array<QString, kTextLineCount>& lines, int result);
-    void fillBlanks(DigitMaskEdit* field);
 
     Workstation station_;
-    bool fillingBlanks_ = false;
 };
