@@ -159,8 +159,8 @@ TEST_P(RegisterReportTest, SdkuIniFolderNameFilterAndNotSwitchedOnNow)
     inputs.species = 0;
     inputs.mode = SelectionMode::NotOnNow;
     const int year = QDate::currentDate().year();
-    inputs.intervalStart = day_date::fromParts(year, 1, 1);
-    inputs.intervalEnd = day_date::fromParts(year, 12, 31);
+    inputs.intervalStart = YearInterval(year).start;
+    inputs.intervalEnd = YearInterval(year).end;
     inputs.intervalCaption = IntervalButtonCaption(year);
     inputs.nameFilterOn = true;
     inputs.nameText = QStringLiteral("южная-1");
