@@ -9,6 +9,7 @@
 //   --sqlite FILE measures an existing SQLite register instead of building one.
 
 #include "bench_databases.h"
+#include "editing/interval_rules.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
 #include "statistics/statistics_query.h"
@@ -61,11 +62,12 @@ void runAdmin(const Options& options, const Case& c, const QStringList& argument
 // statement, counted by the server.
 qint64 registerCount(DbSession& session, int year)
 {
+    const SelectionInterval interval = YearInterval(year);
     DbStatement count(&session);
     count.setSql(QStringLiteral("SELECT COUNT(*) CNT FROM KESTRUNS WHERE DEL_PROP = 0 "
-                                "AND DATE_TIME_OFF >= TO_DATE('01.01.%1 06:00','DD-MM-YYYY hh24:mi') "
-                                "AND DATE_TIME_OFF <= TO_DATE('31.12.%1 05:59','DD-MM-YYYY hh24:mi')")
-                     .arg(year));
+                                "AND DATE_TIME_OFF >= TO_DATE('%1 06:00','DD-MM-YYYY hh24:mi') "
+                                "AND DATE_TIME_OFF <= TO_DATE('%2 05:59','DD-MM-YYYY hh24:mi')")
+                     .arg(day_date::formatLong(interval.start), day_date::formatLong(interval.end)));
     count.open();
     return count.fieldAsInteger(QStringLiteral("CNT"));
 }
@@ -113,8 +115,8 @@ bool runCase(const Options& options, const Case& c)
         for (StatisticsBreakdown b : {StatisticsBreakdown::Group, StatisticsBreakdown::Res, StatisticsBreakdown::Month,
                                       StatisticsBreakdown::Cause, StatisticsBreakdown::Feeder}) {
             StatisticsRequest request;
-            request.intervalStart = day_date::fromParts(year, 1, 1);
-            request.intervalEnd = day_date::fromParts(year, 12, 31);
+            request.intervalStart = YearInterval(year).start;
+            request.intervalEnd = YearInterval(year).end;
             request.species = species;
             request.breakdown = b;
             ReadStatistics(session, request);  // warm the caches once

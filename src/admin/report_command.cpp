@@ -109,18 +109,16 @@ AdminCommand reportCommand()
         "DATABASE",
         "Write one register page, selected as in the main window, as .xls, .xlsx and/or PDF. DATABASE may also be a "
         "folder whose sdku.ini names the database.",
-        withDatabaseOptions({
+        withDatabaseOptions(withIntervalOptions(
             {"page", "N", true, "page (species) 0 to 5"},
-            {"year", "YYYY", false, "the whole year (default: the current year)"},
-            {"from", "DD.MM.YYYY", false, "first day of the interval (with --to)"},
-            {"to", "DD.MM.YYYY", false, "last day of the interval (with --from)"},
-            {"mode", "MODE", false, "interval (default), not-on-in-interval or not-on-now"},
-            {"group", "NAME", false, "RES group, as typed into the group list (not on page 5)"},
-            {"res", "NAME", false, "RES, as typed into the RES list (not on pages 2 and 5)"},
-            {"name", "TEXT", false, "part of the substation or line name (\"Выборка ПС или ВЛ\")"},
-            {"xls", "FILE", false, "write the page as an Excel workbook"},
-            {"xlsx", "FILE", false, "write the page as an Excel 2007+ workbook (no 65,536-row limit)"},
-            {"pdf", "FILE", false, "print the page to a PDF file"},
-        }),
+            {
+                {"mode", "MODE", false, "interval (default), not-on-in-interval or not-on-now"},
+                {"group", "NAME", false, "RES group, as typed into the group list (not on page 5)"},
+                {"res", "NAME", false, "RES, as typed into the RES list (not on pages 2 and 5)"},
+                {"name", "TEXT", false, "part of the substation or line name (\"Выборка ПС или ВЛ\")"},
+                {"xls", "FILE", false, "write the page as an Excel workbook"},
+                {"xlsx", "FILE", false, "write the page as an Excel 2007+ workbook (no 65,536-row limit)"},
+                {"pdf", "FILE", false, "print the page to a PDF file"},
+            })),
         runReport};
 }

@@ -2,7 +2,6 @@
 
 #include "admin/admin_command.h"
 #include "admin/admin_database.h"
-#include "app/startup_values.h"
 #include "db/oracle_base.h"
 #include "editing/interval_rules.h"
 #include "platform/sql/schema_setup.h"
@@ -24,6 +23,22 @@ DayDate dateOption(const AdminArguments& args, const QString& option)
 
 }  // namespace
 
+std::vector<AdminOption> withIntervalOptions(AdminOption page, std::vector<AdminOption> others)
+{
+    std::vector<AdminOption> options = {
+        std::move(page),
+        {"year", "YYYY", false,
+         "every dispatch day of the year: from 01.01 06:00 to 05:59 of 01.01 of the next year (default: the current "
+         "year)"},
+        {"from", "DD.MM.YYYY", false, "the interval starts at 06:00 of this day (with --to)"},
+        {"to", "DD.MM.YYYY", false,
+         "the interval ends at 05:59 of this day, so the dispatch day that begins at 06:00 of it is left out; for "
+         "the last day D give the day after D (with --from)"},
+    };
+    options.insert(options.end(), others.begin(), others.end());
+    return options;
+}
+
 ReportInterval reportIntervalOption(const AdminArguments& args)
 {
     ReportInterval interval;
@@ -35,14 +50,20 @@ ReportInterval reportIntervalOption(const AdminArguments& args)
     if (from) {
         interval.start = dateOption(args, QStringLiteral("from"));
         interval.end = dateOption(args, QStringLiteral("to"));
-        if (interval.end < interval.start) throw AdminUsageError(QStringLiteral("--to lies before --from"));
+        // The window refuses such an interval too: 06:00 of --from to 05:59 of
+        // a --to on or before it holds no minute.
+        if (interval.end <= interval.start)
+            throw AdminUsageError(
+                QStringLiteral("--to must lie after --from: the interval runs from 06:00 of "
+                               "--from to 05:59 of --to"));
         interval.caption = IntervalStripText(interval.start, interval.end);
         return interval;
     }
     const int year = args.optionalInteger(QStringLiteral("year"), 1900, 9999).value_or(currentYear);
-    interval.start = day_date::fromParts(year, 1, 1);
-    interval.end = day_date::fromParts(year, 12, 31);
-    interval.caption = year == currentYear ? IntervalButtonCaption(year) : WholeYearStripText(year, currentYear);
+    const SelectionInterval whole = YearInterval(year);
+    interval.start = whole.start;
+    interval.end = whole.end;
+    interval.caption = WholeYearStripText(year, currentYear);
     return interval;
 }
 

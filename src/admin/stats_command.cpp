@@ -107,17 +107,15 @@ AdminCommand statsCommand()
         "DATABASE",
         "Write the outage statistics of the statistics window as CSV, .xls, .xlsx and/or PDF (CSV to stdout when "
         "no file is named). DATABASE may also be a folder whose sdku.ini names the database.",
-        withDatabaseOptions({
-            {"year", "YYYY", false, "the whole year (default: the current year)"},
-            {"from", "DD.MM.YYYY", false, "first day of the interval (with --to)"},
-            {"to", "DD.MM.YYYY", false, "last day of the interval (with --from)"},
-            {"page", "N|all", false, "page (species) 0 to 5, or all (default)"},
-            {"by", "WHAT", false, "breakdown: res (default), group, month, cause or feeder"},
-            {"repeated", "", false, "only feeders switched off three times or more"},
-            {"csv", "FILE", false, "write the table as CSV (UTF-8, ';' between fields)"},
-            {"xls", "FILE", false, "write the table as an Excel workbook"},
-            {"xlsx", "FILE", false, "write the table as an Excel 2007+ workbook"},
-            {"pdf", "FILE", false, "print the table and the charts to a PDF file"},
-        }),
+        withDatabaseOptions(
+            withIntervalOptions({"page", "N|all", false, "page (species) 0 to 5, or all (default)"},
+                                {
+                                    {"by", "WHAT", false, "breakdown: res (default), group, month, cause or feeder"},
+                                    {"repeated", "", false, "only feeders switched off three times or more"},
+                                    {"csv", "FILE", false, "write the table as CSV (UTF-8, ';' between fields)"},
+                                    {"xls", "FILE", false, "write the table as an Excel workbook"},
+                                    {"xlsx", "FILE", false, "write the table as an Excel 2007+ workbook"},
+                                    {"pdf", "FILE", false, "print the table and the charts to a PDF file"},
+                                })),
         runStats};
 }

@@ -1,5 +1,6 @@
 #include "app/startup_values.h"
 
+#include "editing/interval_rules.h"
 #include "register/outage_kinds.h"
 
 QString IntervalButtonCaption(int year)
@@ -16,8 +17,9 @@ void SetSelectionDate(SessionState& state, const QDate& today)
 
 void SetDefaultInterval(SessionState& state)
 {
-    state.IntervalStart = day_date::fromParts(state.SelYear, 1, 1);
-    state.IntervalEnd = day_date::fromParts(state.SelYear, 12, 31);
+    const SelectionInterval year = YearInterval(state.SelYear);
+    state.IntervalStart = year.start;
+    state.IntervalEnd = year.end;
 }
 
 QString IdentityText(const QString& userAllName, const QString& accessGroupName)

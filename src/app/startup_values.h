@@ -15,7 +15,7 @@ QString IntervalButtonCaption(int year);
 // SelYear, SelMonth and SelDay := the date's parts.
 void SetSelectionDate(SessionState& state, const QDate& today);
 
-// The default interval: 1 January to 31 December of SelYear.
+// The default interval: every dispatch day of SelYear (YearInterval).
 void SetDefaultInterval(SessionState& state);
 
 // The identity label: full name, a colon and two blanks, the access group.

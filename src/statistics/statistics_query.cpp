@@ -1,5 +1,6 @@
 #include "statistics/statistics_query.h"
 
+#include "editing/interval_rules.h"
 #include "platform/sql/db_statement.h"
 
 #include <QHash>

@@ -41,17 +41,3 @@ std::optional<StatisticsBreakdown> BreakdownFromWord(const QString& word)
         if (BreakdownWord(b) == word) return b;
     return std::nullopt;
 }
-
-DayDate IntervalFirstMoment(DayDate intervalStart)
-{
-    int y = 0, m = 0, d = 0;
-    day_date::toParts(intervalStart, y, m, d);
-    return day_date::fromParts(y, m, d, 6, 0);
-}
-
-DayDate IntervalLastMoment(DayDate intervalEnd)
-{
-    int y = 0, m = 0, d = 0;
-    day_date::toParts(intervalEnd, y, m, d);
-    return day_date::fromParts(y, m, d, 5, 59);
-}

@@ -24,7 +24,3 @@ QString BreakdownCaption(StatisticsBreakdown breakdown);
 // The word used on the command line: group, res, month, cause, feeder.
 QString BreakdownWord(StatisticsBreakdown breakdown);
 std::optional<StatisticsBreakdown> BreakdownFromWord(const QString& word);
-
-// First and last moment of the interval as the register selection bounds it.
-DayDate IntervalFirstMoment(DayDate intervalStart);
-DayDate IntervalLastMoment(DayDate intervalEnd);

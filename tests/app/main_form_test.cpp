@@ -115,7 +115,7 @@ TEST_P(MainFormTest, StartupOnTheLastDayOfTheYear)
     auto form = createForm();
     const SessionState& state = ::session();
     EXPECT_EQ(day_date::toQDate(state.IntervalStart), QDate(2024, 1, 1));
-    EXPECT_EQ(day_date::toQDate(state.IntervalEnd), QDate(2024, 12, 31));
+    EXPECT_EQ(day_date::toQDate(state.IntervalEnd), QDate(2025, 1, 1));  // to 05:59 of it
     EXPECT_EQ(state.StartYear, 2024);
     EXPECT_EQ(state.SelYear, 2024);
     EXPECT_EQ(state.SelMonth, 12);

@@ -14,7 +14,9 @@ TEST(StartupValues, DefaultIntervalIsTheStartYear)
         EXPECT_EQ(state.SelMonth, today.month());
         EXPECT_EQ(state.SelDay, today.day());
         EXPECT_EQ(day_date::toQDate(state.IntervalStart), QDate(today.year(), 1, 1)) << today.toString().toStdString();
-        EXPECT_EQ(day_date::toQDate(state.IntervalEnd), QDate(today.year(), 12, 31)) << today.toString().toStdString();
+        // 31 December is a whole dispatch day of the year: it ends at 05:59 of 1 January.
+        EXPECT_EQ(day_date::toQDate(state.IntervalEnd), QDate(today.year() + 1, 1, 1))
+            << today.toString().toStdString();
         EXPECT_EQ(day_date::timePart(state.IntervalStart), 0.0);
         EXPECT_EQ(day_date::timePart(state.IntervalEnd), 0.0);
     }

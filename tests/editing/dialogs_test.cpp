@@ -196,7 +196,7 @@ protected:
         saved = session();
         session().StartYear = 2007;
         session().IntervalStart = at(2007, 1, 1);
-        session().IntervalEnd = at(2007, 12, 31);
+        session().IntervalEnd = at(2008, 1, 1);
         button.setText(QStringLiteral("С начала 2007 года"));
         dialog = std::make_unique<TIntervalDlg>(&button);
         dialog->show();
@@ -204,6 +204,17 @@ protected:
     void TearDown() override { session() = saved; }
 
     void pickDate(const QDate& date) { dialog->MonthCalendar1->setSelectedDate(date); }
+
+    // The first and last minute the register reads, "DD.MM.YYYY hh:mm".
+    static std::string bounds()
+    {
+        const auto minute = [](DayDate moment) {
+            return day_date::formatLong(moment) + QLatin1Char(' ') + day_date::formatTime(moment);
+        };
+        return (minute(IntervalFirstMoment(session().IntervalStart)) + QStringLiteral(" - ") +
+                minute(IntervalLastMoment(session().IntervalEnd)))
+            .toStdString();
+    }
 
     SessionState saved;
     QToolButton button;
@@ -232,52 +243,137 @@ TEST_F(IntervalDialog, SameDayIsRefusedAndTheDialogStaysOpen)
     dialog->SpeedButton4->click();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(button.text(), QStringLiteral("С начала 2007 года"));
-    // The refused interval stays in force until it is changed.
+    // The refused interval stays in force while the dialog is open.
     EXPECT_EQ(session().IntervalStart, at(2007, 3, 5));
     EXPECT_EQ(session().IntervalEnd, at(2007, 3, 5));
 }
 
-TEST_F(IntervalDialog, ApplyCopiesTheStripAndCancelKeepsTheDatesTaken)
+TEST_F(IntervalDialog, ApplyCopiesTheStripToTheButton)
 {
     pickDate(QDate(2007, 3, 5));
     dialog->SpeedButton1->click();
     EXPECT_EQ(session().IntervalStart, at(2007, 3, 5));  // at once, before any apply
-    dialog->SpeedButton5->click();
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(button.text(), QStringLiteral("С начала 2007 года"));
-    EXPECT_EQ(session().IntervalStart, at(2007, 3, 5));
-
-    dialog->show();
-    EXPECT_EQ(dialog->Panel1_1->text(), QStringLiteral("За 05.03.07 06:00 - 31.12.07 05:59"));  // the strip persists
     pickDate(QDate(2007, 4, 1));
     dialog->SpeedButton2->click();
     dialog->SpeedButton4->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(button.text(), QStringLiteral("За 05.03.07 06:00 - 01.04.07 05:59"));
+    EXPECT_EQ(bounds(), "05.03.2007 06:00 - 01.04.2007 05:59");
+
+    dialog->show();
+    EXPECT_EQ(dialog->Panel1_1->text(), button.text());  // the strip persists
+    EXPECT_EQ(dialog->MonthCalendar1->selectedDate(), QDate(2007, 4, 1));
 }
 
-TEST_F(IntervalDialog, WholeYearButtonNamesTheYear)
+// Pressed one after another: what each button selects, to the minute.  A date
+// chosen as the end stands for 05:59 of that day; a year runs to 05:59 of
+// 1 January of the next, so that 31 December is a whole dispatch day of it.
+TEST_F(IntervalDialog, EachButtonSelectsItsMinutes)
 {
     const struct {
-        QDate date;
+        QToolButton* TIntervalDlg::*button;
+        QDate calendar;
         const char* strip;
+        const char* bounds;
     } cases[] = {
-        {QDate(2007, 6, 15), "С начала 2007 года"},
-        {QDate(2006, 6, 15), "За весь 2006 год"},
+        {&TIntervalDlg::SpeedButton1,
+         {2007, 3, 5},
+         "За 05.03.07 06:00 - 01.01.08 05:59",
+         "05.03.2007 06:00 - 01.01.2008 05:59"},
+        {&TIntervalDlg::SpeedButton2,
+         {2007, 12, 31},
+         "За 05.03.07 06:00 - 31.12.07 05:59",
+         "05.03.2007 06:00 - 31.12.2007 05:59"},
+        {&TIntervalDlg::SpeedButton3, {2007, 12, 31}, "С начала 2007 года", "01.01.2007 06:00 - 01.01.2008 05:59"},
+        {&TIntervalDlg::SpeedButton3, {2006, 6, 15}, "За весь 2006 год", "01.01.2006 06:00 - 01.01.2007 05:59"},
+        {&TIntervalDlg::SpeedButton3, {2004, 2, 29}, "За весь 2004 год", "01.01.2004 06:00 - 01.01.2005 05:59"},
+        {&TIntervalDlg::SpeedButton3, {1999, 1, 1}, "За весь 1999 год", "01.01.1999 06:00 - 01.01.2000 05:59"},
+        {&TIntervalDlg::SpeedButton2,
+         {1999, 12, 31},
+         "За 01.01.99 06:00 - 31.12.99 05:59",
+         "01.01.1999 06:00 - 31.12.1999 05:59"},
     };
     for (const auto& c : cases) {
-        pickDate(c.date);
-        dialog->SpeedButton3->click();
+        SCOPED_TRACE(c.strip);
+        pickDate(c.calendar);
+        (dialog.get()->*c.button)->click();
         EXPECT_EQ(dialog->Panel1_1->text(), QString::fromUtf8(c.strip));
-        EXPECT_EQ(session().IntervalStart, at(c.date.year(), 1, 1));
-        EXPECT_EQ(session().IntervalEnd, at(c.date.year(), 12, 31));
-        EXPECT_EQ(session().SelYear, c.date.year());
-        EXPECT_EQ(session().SelMonth, 6);
-        EXPECT_EQ(session().SelDay, 15);
+        EXPECT_EQ(bounds(), c.bounds);
+        if (c.button == &TIntervalDlg::SpeedButton3) {
+            EXPECT_EQ(session().SelYear, c.calendar.year());
+            EXPECT_EQ(session().SelMonth, c.calendar.month());
+            EXPECT_EQ(session().SelDay, c.calendar.day());
+        }
+    }
+    dialog->SpeedButton4->click();
+    EXPECT_EQ(button.text(), QStringLiteral("За 01.01.99 06:00 - 31.12.99 05:59"));
+}
+
+// November is applied; the dialog is opened again, a button pressed, and the
+// dialog left without applying, in each of the three ways: the interval read
+// next is November again, as the interval button still says.
+TEST_F(IntervalDialog, CancelPutsBackTheIntervalInForce)
+{
+    pickDate(QDate(2025, 11, 1));
+    dialog->SpeedButton1->click();
+    pickDate(QDate(2025, 11, 30));
+    dialog->SpeedButton2->click();
+    dialog->SpeedButton4->click();
+    const QString november = QStringLiteral("За 01.11.25 06:00 - 30.11.25 05:59");
+    ASSERT_EQ(button.text(), november);
+    const SessionState inForce = session();
+
+    const struct {
+        const char* way;
+        std::function<void(TIntervalDlg&)> leave;
+    } ways[] = {
+        {"the cancel button", [](TIntervalDlg& d) { d.SpeedButton5->click(); }},
+        {"the window's close", [](TIntervalDlg& d) { d.close(); }},
+        {"Esc",
+         [](TIntervalDlg& d) {
+             // Wherever the focus is in the dialog (the calendar when it opens).
+             QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape);
+         }},
+    };
+    const struct {
+        const char* press;
+        std::function<void(TIntervalDlg&)> act;
+    } presses[] = {
+        {"start date", [](TIntervalDlg& d) { d.SpeedButton1->click(); }},
+        {"end date", [](TIntervalDlg& d) { d.SpeedButton2->click(); }},
+        {"whole year", [](TIntervalDlg& d) { d.SpeedButton3->click(); }},
+        {"a refused apply",
+         [](TIntervalDlg& d) {
+             d.SpeedButton1->click();
+             d.SpeedButton2->click();
+             ScriptedDialogs dialogs;
+             dialogs->expectMessageContaining(kApplicationTitle, kBadIntervalPrefix, MessageButton::Ok);
+             d.SpeedButton4->click();
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& press : presses) {
+            SCOPED_TRACE(std::string(press.press) + ", left by " + way.way);
+            dialog->show();
+            dialog->MonthCalendar1->setFocus();
+            pickDate(QDate(2024, 6, 15));
+            press.act(*dialog);
+            ASSERT_TRUE(dialog->isVisible());
+            way.leave(*dialog);
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(dialog->result(), QDialog::Rejected);
+            EXPECT_EQ(session().IntervalStart, inForce.IntervalStart);
+            EXPECT_EQ(session().IntervalEnd, inForce.IntervalEnd);
+            EXPECT_EQ(session().SelYear, inForce.SelYear);
+            EXPECT_EQ(session().SelMonth, inForce.SelMonth);
+            EXPECT_EQ(session().SelDay, inForce.SelDay);
+            EXPECT_EQ(button.text(), november);
+            EXPECT_EQ(dialog->Panel1_1->text(), november);
+        }
     }
 }
 
-TEST_F(IntervalDialog, YearArrowsAndNoOtherWayOut)
+TEST_F(IntervalDialog, YearArrowsTurnTheCalendar)
 {
     pickDate(QDate(2003, 2, 28));
     dialog->SpeedButton7->click();
@@ -285,10 +381,6 @@ TEST_F(IntervalDialog, YearArrowsAndNoOtherWayOut)
     EXPECT_EQ(dialog->MonthCalendar1->yearShown(), 2004);  // the calendar turns with it
     dialog->SpeedButton6->click();
     EXPECT_EQ(dialog->MonthCalendar1->selectedDate(), QDate(2003, 2, 28));
-
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    dialog->close();
-    EXPECT_TRUE(dialog->isVisible());
 }
 
 }  // namespace

@@ -159,8 +159,8 @@ TEST_P(RegisterReportTest, SdkuIniFolderNameFilterAndNotSwitchedOnNow)
     inputs.species = 0;
     inputs.mode = SelectionMode::NotOnNow;
     const int year = QDate::currentDate().year();
-    inputs.intervalStart = day_date::fromParts(year, 1, 1);
-    inputs.intervalEnd = day_date::fromParts(year, 12, 31);
+    inputs.intervalStart = YearInterval(year).start;
+    inputs.intervalEnd = YearInterval(year).end;
     inputs.intervalCaption = IntervalButtonCaption(year);
     inputs.nameFilterOn = true;
     inputs.nameText = QStringLiteral("южная-1");
@@ -185,6 +185,10 @@ TEST_P(RegisterReportTest, BadCommandLinesAndUnwritableFilesFailClearly)
              Case{{"--page", "0", "--mode", "all", "--xls", "a.xls"}, 2, "--mode"},
              Case{{"--page", "0", "--from", "01.02.2024", "--xls", "a.xls"}, 2, "--to"},
              Case{{"--page", "0", "--from", "31.02.2024", "--to", "01.03.2024", "--xls", "a.xls"}, 2, "31.02.2024"},
+             // 06:00 to 05:59 of the same day holds no minute; the window refuses it too.
+             Case{{"--page", "0", "--from", "05.02.2024", "--to", "05.02.2024", "--xls", "a.xls"},
+                  2,
+                  "--to must lie after --from"},
              Case{{"--page", "0", "--xls", missing}, 1, "нет/r.xls"},
              // The window has no RES list on page 2 and neither list on page 5.
              Case{{"--page", "2", "--res", "Лесной", "--xls", "a.xls"}, 2, "--res does not apply to page 2"},

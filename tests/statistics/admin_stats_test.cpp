@@ -30,14 +30,15 @@ TEST_P(AdminStatsTest, WritesTheSameTableAsCsvXlsXlsxAndPdf)
                              QStringLiteral("group"), QStringLiteral("--csv"), csv, QStringLiteral("--xls"), xls,
                              QStringLiteral("--xlsx"), xlsx, QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_TRUE(result.out.startsWith(QStringLiteral("stats: 7 outages, undersupply 7,5, 1 with switch-on")))
+    // The whole year: the fixture's 31 December outages (4 and 12) are in.
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("stats: 9 outages, undersupply 19,5, 1 with switch-on")))
         << result.out.toStdString();
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.value(1).section(QLatin1Char(';'), 0, 1), QStringLiteral("ЭС (группа РЭС);Отключений"));
     EXPECT_EQ(lines.value(2).section(QLatin1Char(';'), 0, 2), QStringLiteral("Северные ЭС;3;0"));
-    EXPECT_EQ(lines.value(5).section(QLatin1Char(';'), 0, 1), QStringLiteral("Итого;7"));
+    EXPECT_EQ(lines.value(5).section(QLatin1Char(';'), 0, 1), QStringLiteral("Итого;9"));
     const QVector<QStringList> cells = ReadAllXlsxCells(xlsx);
     EXPECT_EQ(cells.value(3).value(0), QStringLiteral("Северные ЭС"));
     EXPECT_EQ(cells.value(3).value(1), QStringLiteral("3"));

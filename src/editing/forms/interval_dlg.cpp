@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -178,8 +179,9 @@ void TIntervalDlg::SpeedButton3Click()
     state.SelMonth = static_cast<std::uint16_t>(date.month());
     state.SelDay = static_cast<std::uint16_t>(date.day());
     Panel1_1->setText(WholeYearStripText(state.SelYear, state.StartYear));
-    state.IntervalStart = day_date::fromParts(state.SelYear, 1, 1);
-    state.IntervalEnd = day_date::fromParts(state.SelYear, 12, 31);
+    const SelectionInterval year = YearInterval(state.SelYear);
+    state.IntervalStart = year.start;
+    state.IntervalEnd = year.end;
 }
 
 void TIntervalDlg::SpeedButton4Click()
@@ -194,12 +196,31 @@ void TIntervalDlg::SpeedButton4Click()
     accept();
 }
 
-void TIntervalDlg::SpeedButton5Click() { QDialog::reject(); }
+void TIntervalDlg::SpeedButton5Click() { reject(); }
+
+void TIntervalDlg::showEvent(QShowEvent* event)
+{
+    // A window manager's restore is spontaneous: the dialog was already open.
+    if (!event->spontaneous()) {
+        const SessionState& state = session();
+        inForce_ = {state.IntervalStart, state.IntervalEnd, state.SelYear,
+                    state.SelMonth,      state.SelDay,      Panel1_1->text()};
+    }
+    QDialog::showEvent(event);
+}
 
 void TIntervalDlg::reject()
 {
-    // Esc and the window manager's close do nothing: the dialog closes only
-    // through "Применить" and "Отменить".
+    // A dialog that is not open has nothing in force to put back.
+    if (!isVisible()) return QDialog::reject();
+    SessionState& state = session();
+    state.IntervalStart = inForce_.start;
+    state.IntervalEnd = inForce_.end;
+    state.SelYear = inForce_.selYear;
+    state.SelMonth = inForce_.selMonth;
+    state.SelDay = inForce_.selDay;
+    Panel1_1->setText(inForce_.strip);
+    QDialog::reject();
 }
 
 void TIntervalDlg::SpeedButton6Click()

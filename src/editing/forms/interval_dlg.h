@@ -2,9 +2,15 @@
 // TIntervalDlg, "Установка интервала выборки": sets the selection interval
 // (IntervalStart and IntervalEnd of the session state) as its buttons are
 // pressed, and on apply gives the main window's interval button the strip's
-// text.  It closes only through its own buttons.
+// text.  Cancelling (its own cancel button, Esc or the window's close) puts
+// back the interval that was in force when it opened, so the interval read is
+// always the one the interval button names.
+
+#include "platform/day_date.h"
 
 #include <QDialog>
+#include <QString>
+#include <cstdint>
 
 class QAbstractButton;
 class QCalendarWidget;
@@ -35,7 +41,8 @@ public:
     QToolButton* SpeedButton4 = nullptr;  // "Применить"
     QToolButton* SpeedButton5 = nullptr;  // "Отменить"
 
-    // Only the dialog's own cancel button closes it (not Esc).
+    // Every way of cancelling ends here: the interval, the date parts and the
+    // strip go back to what they were when the dialog was shown.
     void reject() override;
 
 public slots:
@@ -49,7 +56,18 @@ public slots:
     void SpeedButton7Click();
     void MonthCalendar1Click() {}
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // What the buttons change before apply, as it was when the dialog opened.
+    struct InForce {
+        DayDate start = 0, end = 0;
+        std::uint16_t selYear = 0, selMonth = 0, selDay = 0;
+        QString strip;
+    };
+
     void showStrip();
     QAbstractButton* intervalButton_;
+    InForce inForce_;
 };
