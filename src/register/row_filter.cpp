@@ -1,5 +1,7 @@
 #include "register/row_filter.h"
 
+#include "editing/interval_rules.h"
+
 namespace {
 
 bool nameMatches(const Undersupply& record, const QString& nameText)
@@ -19,7 +21,10 @@ bool modeMatches(const Undersupply& record, const SelectionInputs& inputs)
         case SelectionMode::InInterval:
             return (record.DateOff == 0 || record.DateOff >= start) && record.DateOff <= end;
         case SelectionMode::NotOnInInterval:
-            return record.DateOff <= end && (record.DateOn == 0 || record.DateOn >= start);
+            // Switched off by the interval's last moment (05:59 of its end
+            // date), compared to the minute: an outage of the end date after
+            // 05:59 belongs to the next dispatch day.
+            return record.TimeOff <= IntervalLastMoment(end) && (record.DateOn == 0 || record.DateOn >= start);
         case SelectionMode::NotOnNow:
             return record.DateOn == 0;
     }

@@ -2,11 +2,11 @@
 // statement, the caption and title line, the species texts, the grid columns,
 // the cells per species, the bottom line and the client-side row filter.
 
+#include "register/outage_kinds.h"
 #include "register/register_columns.h"
 #include "register/register_row.h"
 #include "register/row_filter.h"
 #include "register/selection_statement.h"
-#include "register/outage_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -170,8 +170,10 @@ TEST(RegisterRow, BottomLine)
               QStringLiteral("Количество отключений 1, суммарный недоотпуск 0,33333333 мВт*час"));
 }
 
-// The row filter on its own: the statement already bounds the switch-off to
-// the minute; the filter works on whole days.
+// The row filter on its own: for outages in the interval the statement bounds
+// the switch-off to the minute and the filter works on whole days; for
+// outages not switched back on, the filter bounds the switch-off by the
+// interval's last moment, 05:59 of the end date.
 TEST(RowFilter, ModesOnWholeDays)
 {
     SelectionInputs inputs;
@@ -191,6 +193,8 @@ TEST(RowFilter, ModesOnWholeDays)
         {SelectionMode::InInterval, 0, 0, true},
         {SelectionMode::NotOnInInterval, date(2024, 1, 5), 0, true},
         {SelectionMode::NotOnInInterval, date(2024, 3, 21), 0, false},
+        {SelectionMode::NotOnInInterval, date(2024, 3, 20, 5, 59), 0, true},
+        {SelectionMode::NotOnInInterval, date(2024, 3, 20, 6, 0), 0, false},
         {SelectionMode::NotOnInInterval, date(2024, 1, 5), date(2024, 3, 9, 23, 0), false},
         {SelectionMode::NotOnInInterval, date(2024, 1, 5), date(2024, 3, 10, 6, 0), true},
         {SelectionMode::NotOnNow, date(2024, 1, 5), 0, true},
@@ -198,7 +202,8 @@ TEST(RowFilter, ModesOnWholeDays)
     };
     for (const auto& c : cases) {
         Undersupply r;
-        r.DateOff = c.dateOff;
+        r.DateOff = day_date::datePart(c.dateOff);  // as the selection fills them
+        r.TimeOff = c.dateOff;
         r.DateOn = c.dateOn;
         inputs.mode = c.mode;
         EXPECT_EQ(RowPassesFilter(r, 0, inputs), c.passes)
