@@ -24,6 +24,13 @@
 
 namespace {
 
+// A key typed on a widget as the keyboard sends it (the keys without a
+// character of their own carry no text).
+void typeKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::sendKeyEvent(QTest::Click, widget, key, QString(), modifiers);
+}
+
 const QString kChangeCaption = QStringLiteral("Редактирование данных: Аварийные отключения по РЭС 6, 10 кв");
 const QString kDeleteFragment = QStringLiteral("удалить эту запись");
 
@@ -137,24 +144,24 @@ TEST_F(MainWindowKeys, EnterOpensTheSelectedOutageAndDeleteAsksToDeleteIt)
 {
     KeyedWindow window(database, 1);
     ScriptedDialogs dialogs;
-    QTest::keyClick(&window.grid(), Qt::Key_F5);
+    typeKey(&window.grid(), Qt::Key_F5);
     ASSERT_EQ(window.grid().rowCount(), 6);
 
     window.select(2);
     expectChangeForm(dialogs, window.state, 2, true);
-    QTest::keyClick(&window.grid(), Qt::Key_Return);
+    typeKey(&window.grid(), Qt::Key_Return);
     window.select(3);
     expectChangeForm(dialogs, window.state, 3, true);
-    QTest::keyClick(&window.grid(), Qt::Key_Enter, Qt::KeypadModifier);
+    typeKey(&window.grid(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(dialogs->allConsumed());
     EXPECT_EQ(database.read(3).mark, QString()) << "the mark was freed on closing";
 
     window.select(3);
     dialogs->expectMessageContaining(kWarningCaption, kDeleteFragment, MessageButton::No);
-    QTest::keyClick(&window.grid(), Qt::Key_Delete);
+    typeKey(&window.grid(), Qt::Key_Delete);
     EXPECT_EQ(database.read(3).delProp, 0);
     dialogs->expectMessageContaining(kWarningCaption, kDeleteFragment, MessageButton::Yes);
-    QTest::keyClick(&window.grid(), Qt::Key_Delete);
+    typeKey(&window.grid(), Qt::Key_Delete);
     EXPECT_EQ(database.read(3).delProp, 1);
     EXPECT_EQ(window.selectedOutage(), 4);
     EXPECT_TRUE(window.selectedRowInView());
@@ -166,15 +173,15 @@ TEST_F(MainWindowKeys, ReadersOpenReadOnlyAndCannotDelete)
         SCOPED_TRACE(level);
         KeyedWindow window(database, level);
         ScriptedDialogs dialogs;  // fails on any prompt not expected
-        QTest::keyClick(&window.grid(), Qt::Key_F5);
+        typeKey(&window.grid(), Qt::Key_F5);
         window.select(2);
-        QTest::keyClick(&window.grid(), Qt::Key_Delete);
+        typeKey(&window.grid(), Qt::Key_Delete);
         EXPECT_EQ(database.read(2).delProp, 0);
         EXPECT_FALSE(window.form->N6->isEnabled());
 
         // Like a double click: the outage opens, and nothing can be saved.
         expectChangeForm(dialogs, window.state, 2, false);
-        QTest::keyClick(&window.grid(), Qt::Key_Return);
+        typeKey(&window.grid(), Qt::Key_Return);
     }
 }
 
@@ -182,14 +189,14 @@ TEST_F(MainWindowKeys, F5ReadsAgainKeepingTheSelectedOutage)
 {
     KeyedWindow window(database, 1);
     ScriptedDialogs dialogs;
-    QTest::keyClick(&window.grid(), Qt::Key_F5);
+    typeKey(&window.grid(), Qt::Key_F5);
     EXPECT_EQ(window.selectedOutage(), 5) << "a first read ends on the newest outage";
 
     window.select(2);
     // Another workstation adds two earlier outages: the rows move down.
     database.insert(outage(11, at(2024, 2, 1, 7, 0)));
     database.insert(outage(12, at(2024, 2, 2, 7, 0)));
-    QTest::keyClick(&window.grid(), Qt::Key_F5);
+    typeKey(&window.grid(), Qt::Key_F5);
     EXPECT_EQ(window.grid().rowCount(), 8);
     EXPECT_EQ(window.selectedOutage(), 2);
     EXPECT_EQ(window.grid().currentRow(), 4);
@@ -197,7 +204,7 @@ TEST_F(MainWindowKeys, F5ReadsAgainKeepingTheSelectedOutage)
 
     // Gone from the page: the read ends on the newest outage again.
     database.db().exec(QStringLiteral("UPDATE KESTRUNS SET DEL_PROP = 1 WHERE ID_KESTRUNS = 2"));
-    QTest::keyClick(&window.grid(), Qt::Key_F5);
+    typeKey(&window.grid(), Qt::Key_F5);
     EXPECT_EQ(window.selectedOutage(), 5);
     EXPECT_TRUE(window.selectedRowInView());
 }
@@ -207,26 +214,26 @@ TEST_F(MainWindowKeys, CtrlPPrintsThePage)
     KeyedWindow window(database, 2);
     ScriptedDialogs dialogs;
     dialogs->expectMessage(kApplicationTitle, EmptyTableText(), MessageButton::Ok);
-    QTest::keyClick(&window.grid(), Qt::Key_P, Qt::ControlModifier);
+    typeKey(&window.grid(), Qt::Key_P, Qt::ControlModifier);
 
-    QTest::keyClick(&window.grid(), Qt::Key_F5);
+    typeKey(&window.grid(), Qt::Key_F5);
     dialogs->expectPrint(false);
-    QTest::keyClick(&window.grid(), Qt::Key_P, Qt::ControlModifier);
+    typeKey(&window.grid(), Qt::Key_P, Qt::ControlModifier);
 }
 
 TEST_F(MainWindowKeys, KeysInTheNameFieldKeepTheirMeaning)
 {
     KeyedWindow window(database, 1);
     ScriptedDialogs dialogs;  // no form and no question may come
-    QTest::keyClick(&window.grid(), Qt::Key_F5);
+    typeKey(&window.grid(), Qt::Key_F5);
     window.select(2);
     QLineEdit* name = window.form->Edit1;
     name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("Лес"));
+    QTest::keyClicks(name, QStringLiteral("Les"));
     name->setCursorPosition(0);
-    QTest::keyClick(name, Qt::Key_Delete);
-    QTest::keyClick(name, Qt::Key_Return);
-    EXPECT_EQ(name->text(), QStringLiteral("ес"));
+    typeKey(name, Qt::Key_Delete);
+    typeKey(name, Qt::Key_Return);
+    EXPECT_EQ(name->text(), QStringLiteral("es"));
     EXPECT_EQ(database.read(2).delProp, 0);
 }
 

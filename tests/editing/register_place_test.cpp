@@ -82,46 +82,70 @@ void expectForm(ScriptedDialogs& dialogs, std::function<void(TEdiForm&)> callbac
 
 TEST_P(RegisterPlace, ChangedOutageStaysSelectedWhereItsNewDatePutsIt)
 {
-    auto a = stationAt(40);
-    ScriptedDialogs dialogs;
-    expectForm(dialogs, [&](TEdiForm& form) {
-        // An earlier switch-off moves the outage to the top of the page.
-        form.Button1->setText(QStringLiteral("20.02.24"));
-        dialogs->expectMessage(kWarningCaption, kSaveQuestion, MessageButton::Yes);
-        form.BitBtn3->click();
-        EXPECT_FALSE(form.isVisible());
-    });
-    a->editing().ChangeCommand();
-    ASSERT_EQ(database->read(40).off, at(2024, 2, 20, 16, 0));  // was 02.03.24 16:00
-    EXPECT_EQ(a->pages().CurrentGrid()->currentRow(), 1);
-    EXPECT_EQ(selectedOutage(*a), 40);
-    EXPECT_TRUE(selectedRowInView(*a));
+    const struct {
+        int id;
+        const char* date;
+        DayDate stored;
+        int row;
+    } cases[] = {
+        // A later switch-off moves the outage from the top to the end of the
+        // page, out of the part in view; an earlier one back to the top.
+        {5, "20.03.24", at(2024, 3, 20, 5, 0), kOutages},
+        {40, "20.02.24", at(2024, 2, 20, 16, 0), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto a = stationAt(c.id);
+        ScriptedDialogs dialogs;
+        expectForm(dialogs, [&](TEdiForm& form) {
+            form.Button1->setText(QString::fromLatin1(c.date));
+            dialogs->expectMessage(kWarningCaption, kSaveQuestion, MessageButton::Yes);
+            form.BitBtn3->click();
+            EXPECT_FALSE(form.isVisible());
+        });
+        a->editing().ChangeCommand();
+        ASSERT_EQ(database->read(c.id).off, c.stored);
+        EXPECT_EQ(a->pages().CurrentGrid()->currentRow(), c.row);
+        EXPECT_EQ(selectedOutage(*a), c.id);
+        EXPECT_TRUE(selectedRowInView(*a));
+    }
 }
 
 TEST_P(RegisterPlace, AddedOutageIsSelectedAndInView)
 {
-    auto a = stationAt(kOutages);  // the view at the end of the page
-    ScriptedDialogs dialogs;
-    expectForm(dialogs, [&](TEdiForm& form) {
-        form.Button1->setText(QStringLiteral("01.03.24"));
-        form.Button2->setText(QStringLiteral("03:30"));
-        form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(structure::kNorth));
-        form.ComboBox1Change();
-        form.ComboBox2->setCurrentIndex(form.ComboBox2->findText(structure::kForest));
-        form.ComboBox2Change();
-        form.RichEdit1->setPlainText(QStringLiteral("ПС Новая"));
-        form.MaskEdit1->setFieldText(QStringLiteral("1,5"));
-        dialogs->expectMessage(kWarningCaption, kSaveQuestion, MessageButton::Yes);
-        form.BitBtn3->click();
-        EXPECT_FALSE(form.isVisible());
-    });
-    a->editing().AddCommand();
-    const int added = kOutages + 1;
-    ASSERT_EQ(database->read(added).podst, QStringLiteral("ПС Новая#"));
-    // 03:30 of 1 March lies between outages 3 and 4.
-    EXPECT_EQ(a->pages().CurrentGrid()->currentRow(), 4);
-    EXPECT_EQ(selectedOutage(*a), added);
-    EXPECT_TRUE(selectedRowInView(*a));
+    const struct {
+        int viewAt;  // the outage selected (and in view) when adding
+        const char* date;
+        const char* time;
+        int row;
+    } cases[] = {
+        {1, "20.03.24", "10:00", kOutages + 1},  // the newest: the end of the page
+        {kOutages, "01.03.24", "03:30", 4},      // between outages 3 and 4
+    };
+    int added = kOutages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto a = stationAt(c.viewAt);
+        ScriptedDialogs dialogs;
+        expectForm(dialogs, [&](TEdiForm& form) {
+            form.Button1->setText(QString::fromLatin1(c.date));
+            form.Button2->setText(QString::fromLatin1(c.time));
+            form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(structure::kNorth));
+            form.ComboBox1Change();
+            form.ComboBox2->setCurrentIndex(form.ComboBox2->findText(structure::kForest));
+            form.ComboBox2Change();
+            form.RichEdit1->setPlainText(QStringLiteral("ПС Новая"));
+            form.MaskEdit1->setFieldText(QStringLiteral("1,5"));
+            dialogs->expectMessage(kWarningCaption, kSaveQuestion, MessageButton::Yes);
+            form.BitBtn3->click();
+            EXPECT_FALSE(form.isVisible());
+        });
+        a->editing().AddCommand();
+        ASSERT_EQ(database->read(++added).podst, QStringLiteral("ПС Новая#"));
+        EXPECT_EQ(a->pages().CurrentGrid()->currentRow(), c.row);
+        EXPECT_EQ(selectedOutage(*a), added);
+        EXPECT_TRUE(selectedRowInView(*a));
+    }
 }
 
 TEST_P(RegisterPlace, DeletionSelectsTheNeighbourEvenWhenRowsMoved)
