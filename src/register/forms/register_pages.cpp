@@ -337,8 +337,8 @@ void RegisterPages::StringGrid1DrawCell(StringGrid& grid, QPainter& painter, int
     font.setBold(false);
     painter.setFont(font);
 
-    // A name longer than its column breaks onto the next line rather than
-    // losing its end.
+    // Texts wrap between words; a name a little wider than its column is
+    // drawn condensed rather than cut into pieces or losing its end.
     const QRect drawn = DrawWrappedText(painter, rect, horizontal, text);
     const int textHeight = text.isEmpty() ? 0 : drawn.height();
     if (grid.rowHeight(row) < textHeight) grid.setRowHeight(row, textHeight + (row == 0 ? 5 : 20));
