@@ -79,6 +79,8 @@ public:
     TEdiForm& form();
     EditingDialogs& editing() { return *editing_; }
     RegisterPages& pages() { return *pages_; }
+    // The window holding the register pages (not shown until a test shows it).
+    QWidget& window() { return *window_; }
 
     // Shows the register page of species (a wide interval) and makes the row
     // of outage id the current one; false when the page does not show it.

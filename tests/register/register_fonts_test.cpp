@@ -1,7 +1,7 @@
 // The grids' designed face resolves to an installed free face of its width,
 // and with it the headers and the usual cell contents fit their columns at
-// the designed pixel widths: single words never break, longer names wrap
-// whole onto the next line and their row grows to show them.
+// the designed pixel widths: single words never break, and names a little
+// wider than their column are drawn condensed on one line.
 
 #include "platform/ui/designed_fonts.h"
 #include "platform/ui/string_grid.h"
@@ -96,9 +96,14 @@ TEST(RegisterFonts, LongNamesWrapWholeAndTheirRowShowsEveryLine)
             EXPECT_LE(taken.height(), grid.rowHeight(r)) << "row " << r << ": " << text.toStdString();
         }
     }
-    // Only the column's width breaks a name: each piece of it is seen whole.
-    const QFontMetrics metrics(grid.font());
-    EXPECT_GT(grid.rowHeight(1), metrics.height() + 20) << "«Центральный» takes two lines";
+    // A name wider than its column is drawn a little narrower, never cut
+    // into pieces: each stays on one line and its row keeps its height.
+    for (int r = 1; r <= names.size(); ++r) {
+        const WrappedTextLines wrapped = WrapText(grid.font(), &grid, cellWidth(grid, 3), names[r - 1]);
+        EXPECT_EQ(wrapped.lines, QStringList{names[r - 1]});
+        EXPECT_LT(wrapped.condensing, 1.0) << names[r - 1].toStdString() << " is wider than its column";
+        EXPECT_EQ(grid.rowHeight(r), StringGridModel::kDefaultRowHeight);
+    }
 }
 
 }  // namespace

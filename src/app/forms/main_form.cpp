@@ -18,8 +18,9 @@
 #include "exchange/forms/register_print.h"
 #include "platform/format_settings.h"
 #include "platform/host_info.h"
-#include "platform/ui/elided_label.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/elided_label.h"
+#include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
 #include "register/forms/structure_combo.h"
 #include "register/structure_list.h"
@@ -33,6 +34,7 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -106,14 +108,13 @@ TMainForm::TMainForm(TFOracleBase& base, MainFormEnvironment environment, QWidge
     setCentralWidget(central);
     InstallServerWarning(base_, *this);
 
+    for (int species = 0; species < PageControl1->count(); ++species) PageControl1->grid(species)->addActions({N4, N6});
+
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
     connect(PageControl1, &RegisterPages::gridDoubleClicked, this, &TMainForm::SpeedButton3_1Click);
 }
 
-TMainForm::~TMainForm()
-{
-    FormDestroy();
-}
+TMainForm::~TMainForm() { FormDestroy(); }
 
 void TMainForm::buildMenus()
 {
@@ -132,7 +133,10 @@ void TMainForm::buildMenus()
 
     N1 = menu(QStringLiteral("N1"), QStringLiteral("&Файл"));
     N7 = action(N1, QStringLiteral("N7"), QStringLiteral("&Прочитать таблицу"), &TMainForm::N7Click);
+    N7->setShortcut(QKeySequence(Qt::Key_F5));
     N10 = action(N1, QStringLiteral("N10"), QStringLiteral("&Сохранить в Excel"), &TMainForm::SpeedButton2_6Click);
+    NPrint = action(N1, QStringLiteral("NPrint"), QStringLiteral("Пе&чать"), &TMainForm::SpeedButton1Click);
+    NPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     NStatistics = action(N1, QStringLiteral("NStatistics"), StatisticsCommandText(), &TMainForm::StatisticsClick);
     N1->addSeparator();
     N2 = action(N1, QStringLiteral("N2"), QStringLiteral("&Выход"), &TMainForm::N2Click);
@@ -141,6 +145,13 @@ void TMainForm::buildMenus()
     N4 = action(N3, QStringLiteral("N4"), QStringLiteral("&Изменить"), &TMainForm::SpeedButton3_1Click);
     N5 = action(N3, QStringLiteral("N5"), QStringLiteral("&Добавить"), &TMainForm::SpeedButton3_2Click);
     N6 = action(N3, QStringLiteral("N6"), QStringLiteral("&Удалить"), &TMainForm::SpeedButton3_3Click);
+    // Enter and Delete act on the selected outage only while a grid has the
+    // focus: in the name field and the lists they keep their own meaning.
+    // The grids take them (in the constructor); the menu shows them.
+    N4->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+    N4->setShortcutContext(Qt::WidgetShortcut);
+    N6->setShortcut(QKeySequence(Qt::Key_Delete));
+    N6->setShortcutContext(Qt::WidgetShortcut);
 
     N8 = menu(QStringLiteral("N8"), QStringLiteral("&Настройки"));
     N11 = N8->addAction(QStringLiteral("&Сортировать ведомость"));
@@ -205,8 +216,8 @@ QFrame* TMainForm::buildSelectionPanel()
     SpeedButton2_4 = makeSpeedButton(QStringLiteral("SpeedButton2_4"),
                                      QStringLiteral("Невключенные линии в заданном интервале времени"), Panel2);
     SpeedButton2_4->setIcon(toolIcon(ToolIcon::NotOnInInterval));
-    SpeedButton2_7 =
-        makeSpeedButton(QStringLiteral("SpeedButton2_7"), QStringLiteral("Невключенные линии на данный момент"), Panel2);
+    SpeedButton2_7 = makeSpeedButton(QStringLiteral("SpeedButton2_7"),
+                                     QStringLiteral("Невключенные линии на данный момент"), Panel2);
     SpeedButton2_7->setIcon(toolIcon(ToolIcon::NotOnNow));
     ModeButtons = new QButtonGroup(this);
     ModeButtons->setExclusive(true);
@@ -233,8 +244,8 @@ QFrame* TMainForm::buildSelectionPanel()
     Edit1 = new QLineEdit(Panel2_1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setToolTip(QStringLiteral("Ввести наименование подстанции или ВЛ (несколько символов)"));
-    SpeedButton2_2 = makeSpeedButton(QStringLiteral("SpeedButton2_2"), QStringLiteral("Выборка по подстанциям или ВЛ"),
-                                     Panel2_1);
+    SpeedButton2_2 =
+        makeSpeedButton(QStringLiteral("SpeedButton2_2"), QStringLiteral("Выборка по подстанциям или ВЛ"), Panel2_1);
     SpeedButton2_2->setText(QStringLiteral("Выборка ПС или ВЛ"));
     SpeedButton2_2->setIcon(toolIcon(ToolIcon::NameSelection));
     SpeedButton2_2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -244,8 +255,7 @@ QFrame* TMainForm::buildSelectionPanel()
     SpeedButton2_6->setIcon(toolIcon(ToolIcon::ExcelExport));
     SpeedButton1 = makeSpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("Печать"), Panel2_1);
     SpeedButton1->setIcon(toolIcon(ToolIcon::Print));
-    SpeedButtonStatistics =
-        makeSpeedButton(QStringLiteral("SpeedButtonStatistics"), StatisticsCommandText(), Panel2_1);
+    SpeedButtonStatistics = makeSpeedButton(QStringLiteral("SpeedButtonStatistics"), StatisticsCommandText(), Panel2_1);
     SpeedButtonStatistics->setIcon(StatisticsIcon());
     connect(SpeedButtonStatistics, &QToolButton::clicked, this, &TMainForm::StatisticsClick);
     connect(SpeedButton2_2, &QToolButton::clicked, this, &TMainForm::SpeedButton2_2Click);
@@ -292,7 +302,8 @@ QFrame* TMainForm::buildIdentityPanel()
 
     Panel7 = MakePanel(QStringLiteral("Panel7"), Panel4);
     SetBackground(Panel7, QColor(128, 128, 192));
-    SpeedButton5 = makeSpeedButton(QStringLiteral("SpeedButton5"), QStringLiteral("Расстояние до места повреждения"), Panel7);
+    SpeedButton5 =
+        makeSpeedButton(QStringLiteral("SpeedButton5"), QStringLiteral("Расстояние до места повреждения"), Panel7);
     SpeedButton5->setIcon(toolIcon(ToolIcon::FaultDistance));
     connect(SpeedButton5, &QToolButton::clicked, this, &TMainForm::SpeedButton5Click);
     Panel7->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -303,7 +314,8 @@ QFrame* TMainForm::buildIdentityPanel()
 
     Panel6 = MakePanel(QStringLiteral("Panel6"), Panel4);
     SetBackground(Panel6, QColor(206, 206, 255));
-    SpeedButton2 = makeSpeedButton(QStringLiteral("SpeedButton2"), QStringLiteral("Работа с отключениями по почте"), Panel6);
+    SpeedButton2 =
+        makeSpeedButton(QStringLiteral("SpeedButton2"), QStringLiteral("Работа с отключениями по почте"), Panel6);
     SpeedButton2->setIcon(toolIcon(ToolIcon::MailImport));
     SpeedButton3_1 = makeSpeedButton(QStringLiteral("SpeedButton3_1"), QStringLiteral("Изменить запись"), Panel6);
     SpeedButton3_1->setIcon(toolIcon(ToolIcon::EditRecord));
@@ -323,7 +335,8 @@ QFrame* TMainForm::buildIdentityPanel()
         panel6Layout->addWidget(button);
 
     Panel5 = MakePanel(QStringLiteral("Panel5"), Panel4);
-    SpeedButton4_1 = makeSpeedButton(QStringLiteral("SpeedButton4_1"), QStringLiteral("Подготовка новой структуры"), Panel5);
+    SpeedButton4_1 =
+        makeSpeedButton(QStringLiteral("SpeedButton4_1"), QStringLiteral("Подготовка новой структуры"), Panel5);
     SpeedButton4_1->setIcon(toolIcon(ToolIcon::Structure));
     connect(SpeedButton4_1, &QToolButton::clicked, this, &TMainForm::SpeedButton4_1Click);
     auto* panel5Layout = new QHBoxLayout(Panel5);
@@ -348,10 +361,7 @@ QFrame* TMainForm::buildIdentityPanel()
     return Panel3;
 }
 
-QDate TMainForm::today() const
-{
-    return environment_.today ? environment_.today() : QDate::currentDate();
-}
+QDate TMainForm::today() const { return environment_.today ? environment_.today() : QDate::currentDate(); }
 
 bool TMainForm::FormCreate()
 {
@@ -417,6 +427,11 @@ void TMainForm::ApplyAccessLevel(int accessLevel)
     N14->setVisible(layout.structureMenu);
     Panel6->setVisible(layout.panel6);
     N3->menuAction()->setVisible(layout.editorMenu);
+    // The keys of the add and delete commands work only where their buttons
+    // are shown; the change command opens the outage at every level (read-only
+    // where nothing may be changed), as a double click does.
+    N5->setEnabled(layout.panel6);
+    N6->setEnabled(layout.panel6);
 }
 
 SelectionMode TMainForm::CurrentMode() const
@@ -442,26 +457,23 @@ SelectionInputs TMainForm::CurrentSelectionInputs() const
     return inputs;
 }
 
-void TMainForm::runSelection()
-{
-    PageControl1->SelectRegister(CurrentSelectionInputs(), &base_);
-}
+void TMainForm::runSelection() { PageControl1->SelectRegister(CurrentSelectionInputs(), &base_); }
 
 void TMainForm::N7Click()
 {
-    PageControl1->SavedRow = 0;
-    PageControl1->SavedTopRow = 0;
+    // The outage selected now stays selected when the page still holds it;
+    // otherwise the read ends on the newest outage, the last row.
+    PageControl1->RememberSelectedRecord();
     runSelection();
 }
 
-void TMainForm::SpeedButton2_5Click()
-{
-    N7Click();
-}
+void TMainForm::SpeedButton2_5Click() { N7Click(); }
 
 void TMainForm::SpeedButton2_2Click()
 {
-    // The name text acts only through this button; the remembered position stays.
+    // The name text acts only through this button; the place stays where the
+    // user is, at the selected outage when the narrower result holds it.
+    PageControl1->RememberGridPosition();
     NameFilterOn = true;
     struct ClearFlag {
         bool& flag;
@@ -483,15 +495,9 @@ void TMainForm::PageControl1Change()
     PageControl1->RememberGridPosition();
 }
 
-void TMainForm::ComboBox1_1Change(int index)
-{
-    FillResList(ComboBox1_2, StructureList, ComboBox1_1->itemText(index));
-}
+void TMainForm::ComboBox1_1Change(int index) { FillResList(ComboBox1_2, StructureList, ComboBox1_1->itemText(index)); }
 
-void TMainForm::N2Click()
-{
-    close();
-}
+void TMainForm::N2Click() { close(); }
 
 void TMainForm::N9Click()
 {
@@ -554,18 +560,9 @@ void TMainForm::SpeedButton2_1Click()
 {
     if (Editing) Editing->IntervalCommand();
 }
-void TMainForm::SpeedButton2_6Click()
-{
-    ExportRegisterPage(this, *PageControl1);
-}
-void TMainForm::SpeedButton1Click()
-{
-    PrintRegisterPage(this, *PageControl1);
-}
-void TMainForm::StatisticsClick()
-{
-    ShowStatisticsWindow(this, base_, SpeedButton2_1->text());
-}
+void TMainForm::SpeedButton2_6Click() { ExportRegisterPage(this, *PageControl1); }
+void TMainForm::SpeedButton1Click() { PrintRegisterPage(this, *PageControl1); }
+void TMainForm::StatisticsClick() { ShowStatisticsWindow(this, base_, SpeedButton2_1->text()); }
 void TMainForm::SpeedButton5Click()
 {
     if (Editing) FaultDistanceCommand(*Editing);
@@ -586,7 +583,4 @@ void TMainForm::SpeedButton3_3Click()
 {
     if (Editing) Editing->DeleteCommand();
 }
-void TMainForm::SpeedButton4_1Click()
-{
-    ShowStructureTree(this);
-}
+void TMainForm::SpeedButton4_1Click() { ShowStructureTree(this); }

@@ -5,10 +5,13 @@
 // login and prepare the session for the user.
 //
 // Menu item object names: "&Файл" N1 (N7 "&Прочитать таблицу", N10 "&Сохранить
-// в Excel", N2 "&Выход"); "&Редактор" N3 (N4 "&Изменить", N5 "&Добавить", N6
-// "&Удалить"); "&Настройки" N8 (N11 "&Сортировать ведомость", N14 "Структура
-// &компании", miChangePsw "Изменить пароль"); "&?" N13 (N12 "&Помощь", N9 "&О
-// программе").
+// в Excel", NPrint "Пе&чать", NStatistics, N2 "&Выход"); "&Редактор" N3 (N4
+// "&Изменить", N5 "&Добавить", N6 "&Удалить"); "&Настройки" N8 (N11
+// "&Сортировать ведомость", N14 "Структура &компании", miChangePsw "Изменить
+// пароль"); "&?" N13 (N12 "&Помощь", N9 "&О программе").
+//
+// Keys: F5 reads the page again, Ctrl+P prints it; on a grid, Enter opens the
+// selected outage for change and Delete asks to delete it.
 
 #include "register/selection_inputs.h"
 
@@ -33,11 +36,11 @@ class TFOracleBase;
 
 // What the creation steps take from the machine; tests put in their own.
 struct MainFormEnvironment {
-    std::optional<QStringList> commandLine;             // login parameters (the program's own when unset)
-    std::function<QDate()> today;                       // the current date when unset
-    std::function<QString()> hostAddress;               // the host's own address when unset
-    QString programExeName;                             // the executable's name when empty
-    std::function<bool(const QString&)> openDocument;   // the desktop's viewer when unset
+    std::optional<QStringList> commandLine;            // login parameters (the program's own when unset)
+    std::function<QDate()> today;                      // the current date when unset
+    std::function<QString()> hostAddress;              // the host's own address when unset
+    QString programExeName;                            // the executable's name when empty
+    std::function<bool(const QString&)> openDocument;  // the desktop's viewer when unset
 };
 
 class TMainForm : public QMainWindow {
@@ -61,15 +64,16 @@ public:
 
     TFOracleBase& base() const { return base_; }
 
-    QStringList StructureList;   // "#group" / "$RES" entries behind the two lists
-    bool NameFilterOn = false;   // only while "Выборка ПС или ВЛ" reads the register
-    TAboutBox* AboutBox = nullptr;  // the start-up's about box (a temporary one when unset)
+    QStringList StructureList;          // "#group" / "$RES" entries behind the two lists
+    bool NameFilterOn = false;          // only while "Выборка ПС или ВЛ" reads the register
+    TAboutBox* AboutBox = nullptr;      // the start-up's about box (a temporary one when unset)
     EditingDialogs* Editing = nullptr;  // the start-up's date, time, entry and interval dialogs
 
     // Menus and their commands.
     QMenu* N1 = nullptr;
     QAction* N7 = nullptr;
     QAction* N10 = nullptr;
+    QAction* NPrint = nullptr;       // "Печать" (the print button's command)
     QAction* NStatistics = nullptr;  // "Статистика отключений"
     QAction* N2 = nullptr;
     QMenu* N3 = nullptr;

@@ -440,7 +440,7 @@ void TEdiForm::BitBtn3Click()
             dialogs().message(this, kErrorCaption, kWriteErrorText, MessageIcon::Error, MessageButton::Ok);
             return;
     }
-    if (ReadRegisterAgain) ReadRegisterAgain();
+    if (ReadRegisterAgain) ReadRegisterAgain(result.id);
     accept();
 }
 

@@ -51,8 +51,9 @@ public:
     QString PickerText;
     // The company structure behind the group and RES lists ("#group" / "$RES").
     const QStringList* StructureList = nullptr;
-    // Reads the register again, keeping the remembered grid position.
-    std::function<void()> ReadRegisterAgain;
+    // Reads the register again after a save and selects the outage saved
+    // (given by its identifier).
+    std::function<void(int savedOutageId)> ReadRegisterAgain;
 
     // Top panel.
     QFrame* Panel1 = nullptr;

@@ -45,16 +45,17 @@ EditingDialogs::EditingDialogs(RegisterHost host, Workstation station)
     EdiForm->DatDlg = DatDlg.get();
     EdiForm->TimDlg = TimDlg.get();
     EdiForm->StructureList = host_.structureList;
-    EdiForm->ReadRegisterAgain = [this] { ReadRegisterAgain(); };
+    EdiForm->ReadRegisterAgain = [this](int savedOutageId) { ReadRegisterAgain(savedOutageId); };
 }
 
 EditingDialogs::~EditingDialogs() = default;
 
 int EditingDialogs::activePage() const { return host_.pages ? host_.pages->currentIndex() : 0; }
 
-void EditingDialogs::ReadRegisterAgain()
+void EditingDialogs::ReadRegisterAgain(int savedOutageId)
 {
     if (!host_.pages || !host_.selectionInputs) return;
+    if (savedOutageId > 0) host_.pages->SavedRecordId = savedOutageId;
     host_.pages->SelectRegister(host_.selectionInputs(), station_.base);
 }
 
@@ -144,7 +145,10 @@ void EditingDialogs::DeleteCommand()
     if (dialogs().message(host_.window, kWarningCaption, question, MessageIcon::Question,
                           MessageButton::Yes | MessageButton::No) != MessageButton::Yes)
         return;
-    DeleteOutage(state.CurrentId, station_.base);
+    // The place moves to the row that takes the deleted one's; an outage
+    // that could not be deleted stays selected.
+    const int neighbour = pages.neighbourRecordId();
+    if (DeleteOutage(state.CurrentId, station_.base)) pages.SavedRecordId = neighbour;
     ReadRegisterAgain();
 }
 

@@ -56,8 +56,10 @@ public:
     // SpeedButton2_1Click: the interval dialog.
     void IntervalCommand();
 
-    // The register read again at the remembered position.
-    void ReadRegisterAgain();
+    // The register read again at the remembered position; a saved outage
+    // (its identifier, an added one's new one) is selected and shown instead
+    // when the page holds it.
+    void ReadRegisterAgain(int savedOutageId = 0);
 
     const RegisterHost& host() const { return host_; }
 

@@ -47,6 +47,7 @@ void FaultDistanceCommand(EditingDialogs& editing)
     Workstation station = editing.EdiForm->station();
     EditingState& state = *station.state;
     state.CurrentId = pages->currentRecordId();
+    pages->RememberGridPosition();
     state.FormSpecies = kLineSpecies110;
     if (!ReadOutage(state.CurrentId, *station.record, state.ReadMark, station.base)) {
         plainMessage(host.window, kOutageReadFailedText);

@@ -180,6 +180,15 @@ void RegisterPages::RememberGridPosition()
     SavedRow = g->currentRow();
     if (SavedTopRow == 0) SavedTopRow = 1;
     if (SavedRow == 0) SavedRow = 1;
+    SavedRecordId = recordIdOfRow(SavedRow);
+    SavedRecordOffset = SavedRow - SavedTopRow;
+}
+
+void RegisterPages::RememberSelectedRecord()
+{
+    RememberGridPosition();
+    SavedRow = 0;
+    SavedTopRow = 0;
 }
 
 void RegisterPages::SelectRegister(const SelectionInputs& inputs, TFOracleBase* base)
@@ -224,19 +233,35 @@ void RegisterPages::SelectRegister(const SelectionInputs& inputs, TFOracleBase* 
     g->endBulkUpdate();
     g->setTopRow(1);
 
-    const int lastRow = g->rowCount() - 1;
-    if (SavedRow == 0 || SavedRow > lastRow) SavedRow = lastRow;
-    g->selectRows(SavedRow, SavedRow);
-
-    const bool showEnd = SavedTopRow == 0;
-    if (SavedTopRow == 0 && g->rowCount() > g->visibleRowCount()) SavedTopRow = g->rowCount() - g->visibleRowCount();
-    if (SavedTopRow != 0 && SavedTopRow <= lastRow) g->setTopRow(SavedTopRow);
-    // The rows grow to their wrapped text only when painted, so the end of the
-    // register computed at the default height would slide out of view.
-    if (showEnd) g->keepCurrentRowVisible();
-
+    selectRememberedRow();
     g->viewport()->update();
     bottomPanel(species)->setText(BottomLineText(OutageCount, UndersupplyTotal));
+}
+
+void RegisterPages::selectRememberedRow()
+{
+    StringGrid* g = CurrentGrid();
+    const int lastRow = g->rowCount() - 1;
+    if (const int recordRow = rowOfRecord(SavedRecordId); recordRow > 0) {
+        // The remembered outage is still shown: select it where it stands
+        // now, as far below the first visible row as it was.
+        const int offset = std::clamp(SavedRecordOffset, 0, std::max(0, g->visibleRowCount() - 1));
+        SavedRow = recordRow;
+        SavedTopRow = std::max(1, recordRow - offset);
+        g->selectRows(SavedRow, SavedRow);
+        g->setTopRow(SavedTopRow);
+    } else {
+        if (SavedRow == 0 || SavedRow > lastRow) SavedRow = lastRow;
+        g->selectRows(SavedRow, SavedRow);
+        if (SavedTopRow == 0 && g->rowCount() > g->visibleRowCount())
+            SavedTopRow = g->rowCount() - g->visibleRowCount();
+        if (SavedTopRow != 0 && SavedTopRow <= lastRow) g->setTopRow(SavedTopRow);
+    }
+    // The outage is remembered for one selection; later ones keep the row.
+    SavedRecordId = 0;
+    // The rows grow to their wrapped text only when painted, which pushes the
+    // rows below them down: the selected row would slide out of view.
+    g->keepCurrentRowVisible();
 }
 
 void RegisterPages::AddRegisterRow(int recordId, int pageIndex)
@@ -261,6 +286,29 @@ int RegisterPages::currentRecordId() const
 {
     const StringGrid* g = CurrentGrid();
     return g->rowTag(g->currentRow()) - RowTagOffset;
+}
+
+int RegisterPages::recordIdOfRow(int row) const
+{
+    const int id = CurrentGrid()->rowTag(row) - RowTagOffset;
+    return id > 0 ? id : 0;
+}
+
+int RegisterPages::neighbourRecordId() const
+{
+    const int row = CurrentGrid()->currentRow();
+    if (const int next = recordIdOfRow(row + 1); next > 0) return next;
+    return row > 1 ? recordIdOfRow(row - 1) : 0;
+}
+
+int RegisterPages::rowOfRecord(int recordId) const
+{
+    if (recordId <= 0) return 0;
+    const StringGrid* g = CurrentGrid();
+    const int tag = recordId + RowTagOffset;
+    for (int row = 1; row < g->rowCount(); ++row)
+        if (g->rowTag(row) == tag) return row;
+    return 0;
 }
 
 void RegisterPages::StringGrid1DrawCell(StringGrid& grid, QPainter& painter, int col, int row, const QRect& rect)
@@ -289,8 +337,8 @@ void RegisterPages::StringGrid1DrawCell(StringGrid& grid, QPainter& painter, int
     font.setBold(false);
     painter.setFont(font);
 
-    // A name longer than its column breaks onto the next line rather than
-    // losing its end.
+    // Texts wrap between words; a name a little wider than its column is
+    // drawn condensed rather than cut into pieces or losing its end.
     const QRect drawn = DrawWrappedText(painter, rect, horizontal, text);
     const int textHeight = text.isEmpty() ? 0 : drawn.height();
     if (grid.rowHeight(row) < textHeight) grid.setRowHeight(row, textHeight + (row == 0 ? 5 : 20));

@@ -37,11 +37,21 @@ public:
 
     int SavedRow = 0;
     int SavedTopRow = 0;
+    // The outage to select after the next selection when the selection shows
+    // it (0: none); it wins over SavedRow, and that selection forgets it.  SavedRecordOffset is how many rows
+    // below the first visible row it stood, so the view stays where it was.
+    int SavedRecordId = 0;
+    int SavedRecordOffset = 0;
     int OutageCount = 0;
     double UndersupplyTotal = 0;
     QString SelectionCaption;
 
+    // Remembers the position of CurrentGrid: its first visible row, its
+    // selected row and that row's outage.
     void RememberGridPosition();
+    // Remembers only the selected outage: a selection then shows it when it
+    // still holds it, and otherwise ends on the last row.
+    void RememberSelectedRecord();
     // Fills CurrentGrid from the database (the default module when base is null).
     void SelectRegister(const SelectionInputs& inputs, TFOracleBase* base = nullptr);
 
@@ -56,6 +66,11 @@ public:
     // Record identifier of CurrentGrid's current row: its tag minus
     // RowTagOffset; a row without a record gives a value <= 0.
     int currentRecordId() const;
+    // The outage of the row after the current one, or of the row before it
+    // when the current row is the last; 0 when there is none.
+    int neighbourRecordId() const;
+    // The row of CurrentGrid that shows the outage, or 0.
+    int rowOfRecord(int recordId) const;
 
     // The drawing rule of every cell of the six grids.
     static void StringGrid1DrawCell(StringGrid& grid, QPainter& painter, int col, int row, const QRect& rect);
@@ -77,6 +92,9 @@ private:
         QLabel* picture = nullptr;
     };
     Page buildPage(int species);
+    int recordIdOfRow(int row) const;
+    // Selects the row of the selection just read and brings it into view.
+    void selectRememberedRow();
 
     std::array<Page, 6> pages_;
     int currentSpecies_ = 0;
