@@ -59,6 +59,10 @@ public:
     // The register read again at the remembered position.
     void ReadRegisterAgain();
 
+    // Runs in the change command after the outage is read and before its busy
+    // mark is taken (lets tests put another workstation exactly there).
+    std::function<void()> MarkAboutToBeTaken;
+
     const RegisterHost& host() const { return host_; }
 
 private:
