@@ -1,9 +1,9 @@
 #include "db/note_query.h"
 
+#include "db/db_failure.h"
 #include "db/mirror_journal.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
-#include "platform/sql/db_error.h"
 
 #include <memory>
 #include <stdexcept>
@@ -72,19 +72,6 @@ void routedExecute(DbStatement& statement, TFOracleBase& base)
     base.DeferMirror(key, std::move(mirror));
 }
 
-// Message of a caught failure, for the report.
-QString failureText(const std::exception& error)
-{
-    if (const auto* dbError = dynamic_cast<const DbError*>(&error)) return dbError->message();
-    return QString::fromLocal8Bit(error.what());
-}
-
-void reportFailure(TFOracleBase& base, const char* prefix, const QString& message, const QString& statementText)
-{
-    if (!base.ShowDbErrors) return;
-    ShowOraError(QLatin1String(prefix) + QStringLiteral("\r\n") + message, statementText);
-}
-
 // While the main server is read-only, CommitAll and RollbackAll do nothing,
 // yet main-only statements (AUTO_HOUR, RMT_QUERY) still run there; their
 // transaction is ended here so that it neither holds its locks until log-off
@@ -123,12 +110,23 @@ bool noteExec(DbStatement& statement, TFOracleBase& base, bool commit, const cha
         return true;
     } catch (const std::exception& error) {
         rollbackQuietly(base);
-        reportFailure(base, prefix, failureText(error), statement.sql());
+        ReportDbFailure(base, prefix, error, statement.sql());
         return false;
     }
 }
 
 }  // namespace
+
+void ReportDbFailure(TFOracleBase& base, const char* prefix, const std::exception& error, const QString& statementText)
+{
+    const DbFailure failure = DbFailure::from(error);
+    if (DbFailureCapture* capture = DbFailureCapture::current()) {
+        capture->take(failure);
+        return;
+    }
+    if (!base.ShowDbErrors) return;
+    ShowOraError(QLatin1String(prefix) + QStringLiteral("\r\n") + failure.message, statementText);
+}
 
 bool IsMainOnlyStatement(const QString& text)
 {
@@ -178,7 +176,7 @@ bool TNoteDataSet::NoteOpen()
         OpenOnMain();
         return true;
     } catch (const std::exception& error) {
-        reportFailure(*base_, "NoteDataSet.NoteOpen", failureText(error), sql());
+        ReportDbFailure(*base_, "NoteDataSet.NoteOpen", error, sql());
         return false;
     }
 }
@@ -189,7 +187,7 @@ bool TNoteDataSet::NoteNext()
         next();
         return true;
     } catch (const std::exception& error) {
-        reportFailure(*base_, "NoteDataSet.NoteNext", failureText(error), sql());
+        ReportDbFailure(*base_, "NoteDataSet.NoteNext", error, sql());
         return false;
     }
 }

@@ -2,11 +2,13 @@
 // Statement wrappers bound to the main session of a database module.  They
 // route statements that change data by MainWritable / MirrorToReserve, and
 // turn database failures into a false result (with rollback for NoteExecSQL)
-// and, when ShowDbErrors is on, the error dialog.
+// and, when ShowDbErrors is on, the error dialog (unless a DbFailureCapture
+// of the calling thread takes the failure: db_failure.h).
 
 #include "platform/sql/db_statement.h"
 
 #include <QString>
+#include <exception>
 
 class TFOracleBase;
 
@@ -46,3 +48,9 @@ private:
 // Largest key + 1 from a "SELECT MAX(x) ID FROM t" query; 0 when no row came
 // back, -1 when the query failed.
 int NextId(const QString& text, TFOracleBase* base = nullptr);
+
+// The failure report of the capturing operations: to the calling thread's
+// DbFailureCapture when there is one, else, when ShowDbErrors is on, the error
+// dialog with prefix and the error's message as main text and the statement
+// as details.
+void ReportDbFailure(TFOracleBase& base, const char* prefix, const std::exception& error, const QString& statementText);

@@ -95,8 +95,9 @@ BusyMarkTake TakeBusyMark(int id, const QString& mark, TFOracleBase* base)
         query.setText(QStringLiteral("MARK"), mark);
         if (!query.NoteExecSQL(true)) return {MarkTake::Failed, {}};
         if (query.rowsAffected() > 0) return {MarkTake::Taken, {}};
-        const QString holder = ReadBusyMark(id, base);
-        if (!holder.isEmpty()) return {MarkTake::Busy, holder};
+        const std::optional<QString> holder = ReadBusyMarkNow(id, base);
+        if (!holder) return {MarkTake::Failed, {}};
+        if (!holder->isEmpty()) return {MarkTake::Busy, *holder};
     }
     return {MarkTake::Missing, {}};
 }
@@ -115,18 +116,24 @@ bool FreeOwnBusyMark(int id, const QString& mark, TFOracleBase* base)
     return query.NoteExecSQL(true) && query.rowsAffected() > 0;
 }
 
-QString ReadBusyMark(int id, TFOracleBase* base)
+std::optional<QString> ReadBusyMarkNow(int id, TFOracleBase* base)
 {
     try {
         TNoteDataSet query(base);
         query.addLine(QStringLiteral("select HWO_EDIT from kestruns "));
         query.addLine(QStringLiteral("where kestruns.del_prop = 0 "));
         query.addLine(QStringLiteral("and ID_kestruns = ") + QString::number(id));
-        if (!query.NoteOpen() || query.eof()) return {};
+        if (!query.NoteOpen()) return std::nullopt;
+        if (query.eof()) return QString();
         return query.fieldAsText(QStringLiteral("HWO_EDIT"));
     } catch (const std::exception&) {
-        return {};  // any failure reads as "no mark"
+        return std::nullopt;
     }
+}
+
+QString ReadBusyMark(int id, TFOracleBase* base)
+{
+    return ReadBusyMarkNow(id, base).value_or(QString());  // any failure reads as "no mark"
 }
 
 bool DeleteOutage(int id, TFOracleBase* base)

@@ -12,6 +12,7 @@
 #include "editing/work_record.h"
 
 #include <QString>
+#include <optional>
 
 class TFOracleBase;
 
@@ -31,7 +32,7 @@ enum class MarkTake {
     Taken,    // the mark is now mark (it was free or already ours)
     Busy,     // another workstation holds it (holder says which)
     Missing,  // no live outage with this identifier: nothing to hold
-    Failed,   // the statement failed or the main server takes no changes
+    Failed,   // a statement failed or the main server takes no changes
 };
 struct BusyMarkTake {
     MarkTake result = MarkTake::Failed;
@@ -51,6 +52,9 @@ bool FreeOwnBusyMark(int id, const QString& mark, TFOracleBase* base = nullptr);
 // HWO_EDIT of the live outage; empty when it is free, when there is no such
 // row or when the read fails.
 QString ReadBusyMark(int id, TFOracleBase* base = nullptr);
+// The same, telling a failed read (nothing) from a free or missing outage
+// (the empty text).
+std::optional<QString> ReadBusyMarkNow(int id, TFOracleBase* base = nullptr);
 
 // Marks the outage deleted and commits; false when the statement failed.
 bool DeleteOutage(int id, TFOracleBase* base = nullptr);

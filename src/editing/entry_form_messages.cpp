@@ -14,6 +14,39 @@ const QString kBusyRefusalText = QStringLiteral(
 
 QString BusyStatusText(const QString& mark) { return QStringLiteral(" Запись занята: ") + mark + QLatin1Char(' '); }
 
+QString SaveFailureText(DbFailureKind kind)
+{
+    QString whatToDo;
+    switch (kind) {
+        case DbFailureKind::ReadOnly:
+            return kServerReadOnlyText;
+        case DbFailureKind::ConnectionLost:
+            whatToDo = QStringLiteral("Когда связь восстановится, нажмите «Сохранить» ещё раз.");
+            break;
+        case DbFailureKind::Timeout:
+            whatToDo = QStringLiteral("Нажмите «Сохранить» ещё раз немного позже.");
+            break;
+        case DbFailureKind::BadValue:
+            whatToDo = QStringLiteral("Исправьте значение и нажмите «Сохранить» ещё раз.");
+            break;
+        case DbFailureKind::NoPermission:
+            whatToDo = QStringLiteral("Обратитесь к администратору.");
+            break;
+        case DbFailureKind::Constraint:
+        case DbFailureKind::Other:
+            whatToDo = QStringLiteral(
+                "Проверьте введённое и нажмите «Сохранить» ещё раз; если ошибка повторится, обратитесь к "
+                "администратору.");
+            break;
+    }
+    return DbFailureCause(kind) + QStringLiteral("\nЗапись не сохранена, всё введённое осталось в форме.\n") + whatToDo;
+}
+
+QString MarkReleaseFailureText(DbFailureKind kind)
+{
+    return DbFailureCause(kind) + QStringLiteral("\nПризнак занятости записи не снят. Попробуйте ещё раз позже.");
+}
+
 QString UnknownGroupText(const QString& name)
 {
     return QStringLiteral("Группа РЭС «") + name + QStringLiteral("» не найдена. Запись не сохранена");

@@ -2,6 +2,7 @@
 // The texts the entry form shows while an outage is opened, saved and closed,
 // and the check of the required fields before saving.
 
+#include "db/db_failure.h"
 #include "db/server_read_only_text.h"  // kServerReadOnlyText: nothing saved, the form stays open
 #include "editing/work_record.h"
 
@@ -34,6 +35,12 @@ inline const QString kMarkFailureText =
 // Message captions of the system.
 inline const QString kWarningCaption = QStringLiteral("Предупреждение");
 inline const QString kErrorCaption = QStringLiteral("Ошибка");
+
+// A save that a database failure stopped: what happened, that nothing was
+// stored and everything typed stays in the form, and what to do now.
+QString SaveFailureText(DbFailureKind kind);
+// A forced release of a busy mark that a database failure stopped.
+QString MarkReleaseFailureText(DbFailureKind kind);
 
 // A save refused because no structure row bears the group or RES name given.
 QString UnknownGroupText(const QString& name);  // "Группа РЭС «…» не найдена. Запись не сохранена"

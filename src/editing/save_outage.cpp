@@ -1,7 +1,6 @@
 #include "editing/save_outage.h"
 
 #include "db/note_query.h"
-#include "db/ora_message.h"
 #include "db/oracle_base.h"
 #include "editing/busy_marks.h"
 #include "platform/sql/db_error.h"
@@ -9,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -100,28 +100,71 @@ void BackOff(int attempt, const SaveOutageOptions& options)
     QThread::msleep(QRandomGenerator::global()->bounded(ceiling + 1));
 }
 
+// Whether the live outage id holds exactly what the record would store: an
+// insert whose commit got no answer, found stored after all.  Nothing when
+// it could not be read.
+std::optional<bool> StoredAlready(int id, const Undersupply& record, int groupId, int resId, TFOracleBase& base)
+{
+    TNoteDataSet row(&base);
+    row.addLine(QStringLiteral("SELECT ID_GRRES, ID_RES, SPECIES, DATE_TIME_OFF, DATE_TIME_ON, NAME_PODST,"));
+    row.addLine(QStringLiteral("NAME_RP_TP, FIDER, REGION_OFF, REASON, POWER_NOT_GIVE"));
+    row.addLine(QStringLiteral("FROM KESTRUNS WHERE DEL_PROP = 0 AND ID_KESTRUNS = ") + QString::number(id));
+    if (!row.NoteOpen()) return std::nullopt;
+    if (row.eof()) return false;
+    // Dates within half a second: servers keep fractions of a second differently.
+    auto sameDate = [&](const char* column, DayDate date, DayDate time) {
+        const DayDate stored = row.fieldAsDate(QLatin1String(column));
+        return std::abs(stored - day_date::combine(day_date::datePart(date), day_date::timePart(time))) < 0.5 / 86400;
+    };
+    auto sameText = [&](const char* column, const QString& text) {
+        return row.fieldAsText(QLatin1String(column)) == text;
+    };
+    const double power = row.fieldAsFloat(QStringLiteral("POWER_NOT_GIVE"));
+    return row.fieldAsInteger(QStringLiteral("ID_GRRES")) == groupId &&
+           row.fieldAsInteger(QStringLiteral("ID_RES")) == resId &&
+           row.fieldAsInteger(QStringLiteral("SPECIES")) == record.Species &&
+           sameDate("DATE_TIME_OFF", record.DateOff, record.TimeOff) &&
+           sameDate("DATE_TIME_ON", record.DateOn, record.TimeOn) && sameText("NAME_PODST", record.PodstText) &&
+           sameText("NAME_RP_TP", record.RpTpText) && sameText("FIDER", record.FiderText) &&
+           sameText("REGION_OFF", record.RegionText) && sameText("REASON", record.ReasonText) &&
+           std::abs(power - record.PowerNotGiven) <= 1e-9 * std::max(1.0, std::abs(power));
+}
+
+SaveOutageResult FailedSave(int id, const std::optional<DbFailure>& failure, bool unconfirmed = false)
+{
+    SaveOutageResult result{SaveStatus::Failed, id, failure ? failure->message : QString()};
+    result.failure = failure;
+    result.unconfirmed = unconfirmed;
+    return result;
+}
+
 // The insert, retried under a new identifier while it meets a duplicate.
-// Database failures are reported like the wrappers report theirs.
-SaveOutageResult Insert(TNoteQuery& query, TFOracleBase& base, const SaveOutageOptions& options)
+SaveOutageResult Insert(TNoteQuery& query, TFOracleBase& base, const SaveOutageOptions& options,
+                        const DbFailureCapture& capture)
 {
     const int attempts = std::max(1, options.insertAttempts);
     for (int attempt = 1;; ++attempt) {
         if (attempt > 1) BackOff(attempt - 1, options);
         const int newId = NextId(kNextIdQuery, &base);
-        if (newId <= 0) return {SaveStatus::NoIdentifier, 0, {}};
+        if (newId <= 0) {
+            SaveOutageResult result{SaveStatus::NoIdentifier, 0, {}};
+            result.failure = capture.first();
+            return result;
+        }
         if (options.identifierTaken) options.identifierTaken(newId);
         query.setInteger(QStringLiteral("P0"), newId);
+        bool executed = false;
         try {
             query.Execute();
+            executed = true;
             base.CommitAll();
             return {SaveStatus::Saved, newId, {}};
         } catch (const std::exception& error) {
             RollBackQuietly(base);
             const auto* dbError = dynamic_cast<const DbError*>(&error);
             if (dbError && IsIdentifierClash(*dbError) && attempt < attempts) continue;
-            const QString message = dbError ? dbError->message() : QString::fromUtf8(error.what());
-            if (base.ShowDbErrors) ShowOraError(QStringLiteral("NoteQuery.NoteExecSQL\r\n") + message, query.sql());
-            return {SaveStatus::Failed, newId, message};
+            // A commit that failed may still have reached the server.
+            return FailedSave(newId, DbFailure::from(error), executed);
         }
     }
 }
@@ -154,20 +197,22 @@ namespace {
 
 // The update, which changes the row only while busyMark stands in it; a
 // statement that changed nothing says why.
-SaveOutageResult Update(TNoteQuery& query, int id, const QString& busyMark, TFOracleBase& base)
+SaveOutageResult Update(TNoteQuery& query, int id, const QString& busyMark, TFOracleBase& base,
+                        const DbFailureCapture& capture)
 {
     query.declareVariable(QStringLiteral("MARK_"), DbType::Text);
     query.setText(QStringLiteral("MARK_"), busyMark);
-    if (!query.NoteExecSQL(true)) return {SaveStatus::Failed, id, {}};
+    if (!query.NoteExecSQL(true)) return FailedSave(id, capture.first());
     if (query.rowsAffected() > 0) return {SaveStatus::Saved, id, {}};
-    const QString holder = ReadBusyMark(id, &base);
-    if (!holder.isEmpty()) return {SaveStatus::MarkLost, id, holder};
+    const std::optional<QString> holder = ReadBusyMarkNow(id, &base);
+    if (!holder) return FailedSave(id, capture.first());
+    if (!holder->isEmpty()) return {SaveStatus::MarkLost, id, *holder};
     // No live row, or a live row nobody holds: in both cases ours is gone.
     TNoteDataSet live(&base);
     live.setSql(QStringLiteral("SELECT COUNT(*) N FROM KESTRUNS WHERE DEL_PROP = 0 AND ID_KESTRUNS = ") +
                 QString::number(id));
-    if (live.NoteOpen() && !live.eof() && live.fieldAsInteger(QStringLiteral("N")) > 0)
-        return {SaveStatus::MarkLost, id, {}};
+    if (!live.NoteOpen()) return FailedSave(id, capture.first());
+    if (!live.eof() && live.fieldAsInteger(QStringLiteral("N")) > 0) return {SaveStatus::MarkLost, id, {}};
     return {SaveStatus::Missing, id, {}};
 }
 
@@ -181,6 +226,8 @@ SaveOutageResult SaveOutage(int id, const Undersupply& record, const QString& bu
     // The wrappers would skip the statement and call it done: say so instead.
     if (!module->MainWritable) return {SaveStatus::ServerReadOnly, id, {}};
 
+    // The caller tells of failures in its own words.
+    DbFailureCapture capture;
     try {
         TNoteQuery query(module);
         for (const QString& line : SaveOutageStatementLines(id)) query.addLine(line);
@@ -200,10 +247,18 @@ SaveOutageResult SaveOutage(int id, const Undersupply& record, const QString& bu
         // On species 2 the RES name field carries the group: no RES is meant.
         if (!resId && record.Species != 2) return {SaveStatus::UnknownRes, id, record.ResName};
         BindRecord(query, record, *groupId, resId.value_or(0));
-        if (id == 0) return Insert(query, *module, options);
-        return Update(query, id, busyMark, *module);
+        if (id != 0) return Update(query, id, busyMark, *module, capture);
+        if (options.unconfirmedId > 0) {
+            const std::optional<bool> stored =
+                StoredAlready(options.unconfirmedId, record, *groupId, resId.value_or(0), *module);
+            // Unknown still: an insert now might store the outage twice.
+            if (!stored) return FailedSave(options.unconfirmedId, capture.first(), true);
+            if (*stored) return {SaveStatus::Saved, options.unconfirmedId, {}};
+        }
+        return Insert(query, *module, options, capture);
     } catch (const std::exception& error) {
-        return {SaveStatus::Failed, id, QString::fromUtf8(error.what())};
+        // A lookup that failed throws after its wrapper took the cause.
+        return FailedSave(id, capture.first() ? capture.first() : DbFailure::from(error));
     }
 }
 

@@ -11,11 +11,19 @@
 // the row only while the mark is the workstation's own, and a statement that
 // changed no row is reported as such, never as a save.
 // Nothing is written, and that is said, while the main server takes no changes.
+//
+// A save reports no failure itself (no error dialog): its result says what
+// happened, for the form to tell in its own words.  An insert whose commit
+// got no answer (the connection broke at that moment) may be stored or not;
+// the next try names its identifier, and finds it stored instead of storing
+// the outage a second time.
 
+#include "db/db_failure.h"
 #include "editing/work_record.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TFOracleBase;
 
@@ -25,7 +33,7 @@ enum class SaveStatus {
     NoIdentifier,    // no new identifier could be taken; nothing was written
     UnknownGroup,    // no group bears the group name the user gave; nothing was written
     UnknownRes,      // no RES bears the RES name the user gave; nothing was written
-    Failed,          // the statement failed (rolled back and reported as a database error)
+    Failed,          // a statement failed (rolled back; failure says why)
     MarkLost,        // an update found the busy mark no longer ours; nothing was written
     Missing,         // an update found no live outage (deleted meanwhile); nothing was written
 };
@@ -34,6 +42,10 @@ struct SaveOutageResult {
     SaveStatus status = SaveStatus::Failed;
     int id = 0;      // the outage written (the new identifier of an insert)
     QString detail;  // the database's message of a failure; the name not found
+    // The database failure behind Failed or NoIdentifier, when there was one.
+    std::optional<DbFailure> failure;
+    // Failed while its commit was under way: the insert of id may be stored.
+    bool unconfirmed = false;
     bool saved() const { return status == SaveStatus::Saved; }
 };
 
@@ -45,6 +57,10 @@ struct SaveOutageOptions {
     // Runs after a new identifier is taken and before the insert (lets tests
     // put a second workstation exactly there).
     std::function<void(int newId)> identifierTaken;
+    // The identifier of an earlier insert of the same outage whose commit got
+    // no answer (SaveOutageResult::unconfirmed): when a live outage with the
+    // record's values stands under it, that is the saved outage.
+    int unconfirmedId = 0;
 };
 
 // The statement lines of an update (id not 0, guarded by the bind :MARK_) or

@@ -82,13 +82,13 @@ TEST_P(EditingCommands, BusyMarkBetweenTwoWorkstations)
         EXPECT_EQ(form.ComboBox1->currentText(), structure::kNorth);
         EXPECT_EQ(form.Edit1->text(), structure::kForest);
 
-        // B sees it busy and closes without freeing it.
+        // B sees it busy, read-only, and closes without freeing it (nothing
+        // to save, no reminder).
         expectForm(dialogs, [&](TEdiForm& other) {
             EXPECT_EQ(other.StaticText1_1->text(), BusyStatusText(QStringLiteral("PC-A")));
             EXPECT_TRUE(other.SpeedButton1_1->isVisible());
             EXPECT_FALSE(other.BitBtn1->isEnabled());
-            EXPECT_TRUE(other.BitBtn3->isEnabled());
-            dialogs->expectMessage(kCloseReminderCaption, kCloseReminderText, MessageButton::No);
+            EXPECT_FALSE(other.BitBtn3->isEnabled());
             other.BitBtn4->click();
         });
         b.editing().ChangeCommand();
@@ -99,10 +99,14 @@ TEST_P(EditingCommands, BusyMarkBetweenTwoWorkstations)
         b.editing().ChangeCommand();
         EXPECT_EQ(markOf(1), QString());
 
-        // A's save is refused and its form closes.
+        // A's save is refused; its form stays with what was typed.
         form.RichEdit1->setPlainText(QStringLiteral("ПС Изменённая"));
         expectPlain(dialogs, kBusyRefusalText);
         form.BitBtn3->click();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.RichEdit1->toPlainText(), QStringLiteral("ПС Изменённая"));
+        dialogs->expectMessage(kCloseReminderCaption, kCloseReminderText, MessageButton::No);
+        form.BitBtn4->click();
         EXPECT_FALSE(form.isVisible());
     });
     a.editing().ChangeCommand();
@@ -325,7 +329,7 @@ TEST_P(EditingCommands, FailedStatementKeepsTheFormAndWhatWasTyped)
         form.RichEdit5->setPlainText(QStringLiteral("Падение дерева"));
         database->db().exec(QStringLiteral("ALTER TABLE KESTRUNS RENAME COLUMN REASON TO REASON_GONE"));
         expectSaveQuestion(dialogs);
-        dialogs->expectMessage(kErrorCaption, kWriteErrorText, MessageButton::Ok);
+        dialogs->expectMessage(kErrorCaption, SaveFailureText(DbFailureKind::Other), MessageButton::Ok);
         form.BitBtn3->click();
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.RichEdit5->toPlainText(), QStringLiteral("Падение дерева"));

@@ -10,7 +10,15 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-EditingDatabase::EditingDatabase(Backend backend) : db_(std::make_unique<TestDatabase>(backend))
+EditingDatabase::EditingDatabase(Backend backend) : db_(std::make_unique<TestDatabase>(backend)) { fill(); }
+
+EditingDatabase::EditingDatabase(const QString& clusterConnectId)
+    : db_(std::make_unique<TestDatabase>(clusterConnectId))
+{
+    fill();
+}
+
+void EditingDatabase::fill()
 {
     if (!folder_.isValid()) throw std::runtime_error("cannot create a temporary folder");
     db_->exec(QStringLiteral("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (0, 0, 0)"));

@@ -52,6 +52,8 @@ struct StoredOutage {
 class EditingDatabase {
 public:
     explicit EditingDatabase(Backend backend);
+    // On a PostgreSQL cluster of the test's own, which it may stop and start.
+    explicit EditingDatabase(const QString& clusterConnectId);
 
     TestDatabase& db() { return *db_; }
     QString folder() const { return folder_.path(); }
@@ -64,6 +66,8 @@ public:
     int count(const QString& where = QStringLiteral("1 = 1"));
 
 private:
+    void fill();
+
     std::unique_ptr<TestDatabase> db_;
     QTemporaryDir folder_;
 };

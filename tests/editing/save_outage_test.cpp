@@ -3,6 +3,7 @@
 // failures that must not pass for a save.
 
 #include "editing/save_outage.h"
+#include "db/ora_message.h"
 #include "editing/busy_marks.h"
 #include "editing/editing_fixture.h"
 
@@ -245,12 +246,58 @@ TEST_P(SaveOutageTest, NothingIsWrittenWhileTheServerTakesNoChanges)
     EXPECT_EQ(database->count(), 0);
 }
 
-TEST_P(SaveOutageTest, FailuresAreNotSaves)
+TEST_P(SaveOutageTest, FailuresAreNotSavesAndCarryTheirCause)
 {
+    // Reported to the caller only, never in the error dialog of the wrappers.
+    module->ShowDbErrors = true;
+    int reports = 0;
+    SetOraMessageHandler([&](const QString&, const QString&, OraMessageKind) { ++reports; });
     database->db().exec(QStringLiteral("ALTER TABLE KESTRUNS RENAME COLUMN REASON TO REASON_GONE"));
-    EXPECT_EQ(SaveOutage(0, record(0, QStringLiteral("x#")), {}, module.get()).status, SaveStatus::Failed);
+    SaveOutageResult result = SaveOutage(0, record(0, QStringLiteral("x#")), {}, module.get());
+    EXPECT_EQ(result.status, SaveStatus::Failed);
+    ASSERT_TRUE(result.failure);
+    EXPECT_FALSE(result.unconfirmed);  // the statement itself failed: nothing can be stored
     database->db().exec(QStringLiteral("ALTER TABLE KESTRUNS RENAME COLUMN ID_KESTRUNS TO ID_GONE"));
-    EXPECT_EQ(SaveOutage(0, record(0, QStringLiteral("x#")), {}, module.get()).status, SaveStatus::NoIdentifier);
+    result = SaveOutage(0, record(0, QStringLiteral("x#")), {}, module.get());
+    EXPECT_EQ(result.status, SaveStatus::NoIdentifier);
+    EXPECT_TRUE(result.failure);
+    SetOraMessageHandler({});
+    EXPECT_EQ(reports, 0);
+}
+
+// An insert whose commit got no answer may be stored or not; the next save
+// names its identifier and stores the outage only when it is not there.
+TEST_P(SaveOutageTest, AnUnconfirmedInsertFoundStoredIsNotStoredTwice)
+{
+    Undersupply r = record(0, QStringLiteral("mine#"));
+    r.ResGroupName = structure::kNorth;
+    r.ResName = structure::kField;
+    r.DateOn = r.TimeOn = at(2024, 3, 11, 8, 30);
+    ASSERT_EQ(SaveOutage(0, r, {}, module.get()).id, 1);  // stored after all
+
+    SaveOutageOptions options;
+    options.unconfirmedId = 1;
+    SaveOutageResult result = SaveOutage(0, r, {}, module.get(), options);
+    EXPECT_TRUE(result.saved());
+    EXPECT_EQ(result.id, 1);
+    EXPECT_EQ(database->count(), 1);
+
+    // Not there: nothing under the identifier, another outage under it, or a
+    // deleted one.
+    database->db().exec(QStringLiteral("UPDATE KESTRUNS SET DEL_PROP = 1 WHERE ID_KESTRUNS = 1"));
+    for (int unconfirmed : {1, 7}) {
+        options.unconfirmedId = unconfirmed;
+        result = SaveOutage(0, r, {}, module.get(), options);
+        EXPECT_TRUE(result.saved());
+        EXPECT_NE(result.id, unconfirmed);
+    }
+    options.unconfirmedId = 2;
+    Undersupply other = r;
+    other.PowerNotGiven = 12.06;
+    result = SaveOutage(0, other, {}, module.get(), options);
+    EXPECT_TRUE(result.saved());
+    EXPECT_EQ(result.id, 4);
+    EXPECT_EQ(database->count(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SaveOutageTest, ::testing::ValuesIn(allBackends()), backendParamName);

@@ -37,6 +37,10 @@ FreezableCluster::FreezableCluster()
           !runScript({QStringLiteral("start"), dataDir()}).isNull();
 }
 
+bool FreezableCluster::stop() { return !runScript({QStringLiteral("stop"), dataDir()}).isNull(); }
+
+bool FreezableCluster::start() { return !runScript({QStringLiteral("start"), dataDir()}).isNull(); }
+
 FreezableCluster::~FreezableCluster()
 {
     thaw();

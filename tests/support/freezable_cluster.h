@@ -1,7 +1,8 @@
 #pragma once
 // A PostgreSQL cluster of a test's own in a temporary folder (scripts/pg_cluster.sh
 // creates, starts and stops it), which the test can freeze with SIGSTOP (the
-// server process and all its backends) and thaw again.  The destructor thaws
+// server process and all its backends) and thaw again, or stop and start
+// again as an administrator would.  The destructor thaws
 // and stops it, so a failed test never leaves a frozen server behind.
 
 #include <sys/types.h>
@@ -21,6 +22,10 @@ public:
 
     void freeze();
     void thaw();
+    // Fast shutdown (every connection is ended) and a start on the same port;
+    // true when the script succeeded.
+    bool stop();
+    bool start();
 
 private:
     // The server process and its children, the server first.

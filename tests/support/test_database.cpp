@@ -63,9 +63,9 @@ QString uniqueName()
 // creating and dropping databases is all it does.
 struct ClusterConnection {
     PGconn* conn = nullptr;
-    explicit ClusterConnection(bool reserve)
+    explicit ClusterConnection(const QString& clusterConnectId)
     {
-        const QByteArray id = TestDatabase::clusterConnectId(reserve).toUtf8();
+        const QByteArray id = clusterConnectId.toUtf8();
         const QByteArray user = TestDatabase::clusterUser().toUtf8();
         const char* keys[] = {"connect_timeout", "dbname", "user", nullptr};
         const char* values[] = {"4", id.constData(), user.isEmpty() ? nullptr : user.constData(), nullptr};
@@ -98,7 +98,7 @@ QString createDatabaseSql(const QString& name, const QString& templateName)
 // cluster is copied from.  Built under a private name and renamed when
 // complete, so that a concurrent test process never copies a half-built one;
 // its name carries a hash of the schema script.
-QString schemaTemplate(ClusterConnection& cluster, bool reserve)
+QString schemaTemplate(ClusterConnection& cluster, const QString& clusterConnectId)
 {
     const QString name =
         QStringLiteral("outage_template_%1")
@@ -115,8 +115,7 @@ QString schemaTemplate(ClusterConnection& cluster, bool reserve)
                       PQstatus(cluster.conn) == CONNECTION_OK ? QString() : QStringLiteral("08001"));
     {
         DbSession session;
-        session.setLogon(TestDatabase::withDatabaseName(TestDatabase::clusterConnectId(reserve), building),
-                         TestDatabase::clusterUser(), {});
+        session.setLogon(TestDatabase::withDatabaseName(clusterConnectId, building), TestDatabase::clusterUser(), {});
         session.logOn();
         createSchema(session);
     }
@@ -125,19 +124,19 @@ QString schemaTemplate(ClusterConnection& cluster, bool reserve)
     return name;
 }
 
-void createClusterDatabase(bool reserve, const QString& name, bool withSchema)
+void createClusterDatabase(const QString& clusterConnectId, const QString& name, bool withSchema)
 {
-    ClusterConnection cluster(reserve);
+    ClusterConnection cluster(clusterConnectId);
     if (!cluster.ok()) throw DbError(cluster.error(), {}, QStringLiteral("08001"));
-    const QString templateName = withSchema ? schemaTemplate(cluster, reserve) : QStringLiteral("template0");
+    const QString templateName = withSchema ? schemaTemplate(cluster, clusterConnectId) : QStringLiteral("template0");
     if (!run(cluster, createDatabaseSql(name, templateName))) throw DbError(cluster.error());
 }
 
 // Sends the DROP and goes: the server finishes it on its own, so a test does
 // not wait for the files to be removed.
-void dropClusterDatabase(bool reserve, const QString& name)
+void dropClusterDatabase(const QString& clusterConnectId, const QString& name)
 {
-    ClusterConnection cluster(reserve);
+    ClusterConnection cluster(clusterConnectId);
     if (!cluster.ok()) return;  // the cluster is down (a fail-over test stopped it)
     const QByteArray sql = QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name).toUtf8();
     if (PQsendQuery(cluster.conn, sql.constData())) PQflush(cluster.conn);
@@ -157,7 +156,7 @@ std::unique_ptr<QTemporaryDir> temporaryFolder()
 
 }  // namespace
 
-TestDatabase::TestDatabase(Backend backend, bool reserve, bool withSchema) : backend_(backend), reserve_(reserve)
+TestDatabase::TestDatabase(Backend backend, bool reserve, bool withSchema) : backend_(backend)
 {
     if (backend == Backend::Sqlite) {
         dir_ = temporaryFolder();
@@ -167,19 +166,30 @@ TestDatabase::TestDatabase(Backend backend, bool reserve, bool withSchema) : bac
         createSqliteDatabase(connectId_);
     } else {
         if (!postgresAvailable(reserve)) throw std::runtime_error("no PostgreSQL cluster configured");
-        databaseName_ = uniqueName();
-        user_ = clusterUser();
-        createClusterDatabase(reserve, databaseName_, withSchema);
-        connectId_ = withDatabaseName(clusterConnectId(reserve), databaseName_);
+        createOnCluster(clusterConnectId(reserve), withSchema);
         return;
     }
     if (withSchema) createSchema(execSession());
 }
 
+TestDatabase::TestDatabase(const QString& clusterConnectId, bool withSchema) : backend_(Backend::Postgres)
+{
+    createOnCluster(clusterConnectId, withSchema);
+}
+
+void TestDatabase::createOnCluster(const QString& clusterConnectId, bool withSchema)
+{
+    cluster_ = clusterConnectId;
+    databaseName_ = uniqueName();
+    user_ = clusterUser();
+    createClusterDatabase(cluster_, databaseName_, withSchema);
+    connectId_ = withDatabaseName(cluster_, databaseName_);
+}
+
 TestDatabase::~TestDatabase()
 {
     execSession_.reset();
-    if (backend_ == Backend::Postgres) dropClusterDatabase(reserve_, databaseName_);
+    if (backend_ == Backend::Postgres) dropClusterDatabase(cluster_, databaseName_);
 }
 
 QString TestDatabase::folder() const { return dir_ ? dir_->path() : QString(); }
@@ -197,26 +207,51 @@ DbSession& TestDatabase::execSession()
     return *execSession_;
 }
 
+namespace {
+
+// A connection ended by the server (a test stopped and started its cluster).
+bool IsConnectionEnded(const DbError& error)
+{
+    return error.sqlState().startsWith(QLatin1String("08")) || error.sqlState() == QLatin1String("57P01");
+}
+
+}  // namespace
+
+template <typename Run>
+auto TestDatabase::withSession(Run run)
+{
+    try {
+        return run(execSession());
+    } catch (const DbError& error) {
+        if (!IsConnectionEnded(error)) throw;
+        execSession_.reset();  // the next session logs on anew
+        return run(execSession());
+    }
+}
+
 void TestDatabase::exec(const QString& sql)
 {
-    DbSession& session = execSession();
-    DbStatement statement(&session);
-    statement.setSql(sql);
-    try {
-        statement.execute();
-        session.commit();
-    } catch (const DbError&) {
-        session.rollback();
-        throw;
-    }
+    withSession([&](DbSession& session) {
+        DbStatement statement(&session);
+        statement.setSql(sql);
+        try {
+            statement.execute();
+            session.commit();
+        } catch (const DbError&) {
+            if (session.isLoggedOn()) session.rollback();
+            throw;
+        }
+    });
 }
 
 qint64 TestDatabase::queryInteger(const QString& sql)
 {
-    DbStatement statement(&execSession());
-    statement.setSql(sql);
-    statement.open();
-    return statement.eof() ? 0 : statement.fieldAsInteger(0);
+    return withSession([&](DbSession& session) {
+        DbStatement statement(&session);
+        statement.setSql(sql);
+        statement.open();
+        return statement.eof() ? qint64{0} : statement.fieldAsInteger(0);
+    });
 }
 
 bool TestDatabase::endConnectionOf(DbSession& session)

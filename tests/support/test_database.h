@@ -44,6 +44,9 @@ public:
     // unless withSchema is false, the register's tables.  Throws DbError, or
     // std::runtime_error when the PostgreSQL cluster is not configured.
     explicit TestDatabase(Backend backend = Backend::Sqlite, bool reserve = false, bool withSchema = true);
+    // A PostgreSQL database on the cluster of the given admin connect string
+    // (a cluster of the test's own: FreezableCluster).
+    explicit TestDatabase(const QString& clusterConnectId, bool withSchema = true);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -78,9 +81,14 @@ public:
 
 private:
     DbSession& execSession();
+    // Runs on the helper session; once more on a new one when the server
+    // ended the connection (a cluster stopped and started again).
+    template <typename Run>
+    auto withSession(Run run);
+    void createOnCluster(const QString& clusterConnectId, bool withSchema);
 
     Backend backend_;
-    bool reserve_;
+    QString cluster_;  // PostgreSQL: the admin connect string of the cluster
     std::unique_ptr<QTemporaryDir> dir_;
     QString databaseName_;
     QString connectId_;

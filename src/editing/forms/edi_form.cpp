@@ -1,6 +1,7 @@
 #include "editing/forms/edi_form.h"
 
 #include "app/session_state.h"
+#include "db/oracle_base.h"
 #include "editing/busy_marks.h"
 #include "editing/entry_form_layout.h"
 #include "editing/entry_form_messages.h"
@@ -329,6 +330,26 @@ void TEdiForm::FormActivate()
         SelectEntry(ComboBox1, record().ResGroupName);
         ComboBox1Change();
     }
+    applyEditable();
+}
+
+void TEdiForm::SetEditable(bool editable)
+{
+    editable_ = editable;
+    applyEditable();
+}
+
+void TEdiForm::applyEditable()
+{
+    const EntryFormLayout layout = EntryFormLayoutFor(state().FormSpecies);
+    ComboBox1->setEnabled(editable_ && layout.groupList);
+    Edit1->setEnabled(editable_ && layout.groupList);
+    ComboBox2->setEnabled(editable_ && layout.resList);
+    // The columns the layout disables keep their texts disabled with them.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, MaskEdit1, RichEdit1, RichEdit2, RichEdit3,
+                                         RichEdit4, RichEdit5, BitBtn1, BitBtn2, BitBtn3})
+        control->setEnabled(editable_);
 }
 
 void TEdiForm::ComboBox1Change()
@@ -373,21 +394,48 @@ void TEdiForm::plainMessage(const QString& text)
     dialogs().message(this, kApplicationTitle, text, MessageIcon::None, MessageButton::Ok);
 }
 
+void TEdiForm::saveFailed(DbFailureKind kind)
+{
+    if (kind == DbFailureKind::ReadOnly)
+        dialogs().message(this, kWarningCaption, SaveFailureText(kind), MessageIcon::Warning, MessageButton::Ok);
+    else
+        dialogs().message(this, kErrorCaption, SaveFailureText(kind), MessageIcon::Error, MessageButton::Ok);
+}
+
+namespace {
+
+DbFailureKind KindOf(const std::optional<DbFailure>& failure)
+{
+    return failure ? ClassifyDbFailure(failure->sqlState) : DbFailureKind::Other;
+}
+
+}  // namespace
+
 void TEdiForm::BitBtn3Click()
 {
     EditingState& editing = state();
     const bool change = editing.EditMode == kEditModeChange;
 
     // Nothing can be saved while the main server takes no changes (and no
-    // busy mark could be taken either): say so and keep what was typed.
+    // busy mark could be taken either): say why and keep what was typed.
     if (!station_.mainWritable()) {
-        dialogs().message(this, kWarningCaption, kServerReadOnlyText, MessageIcon::Warning, MessageButton::Ok);
+        saveFailed(station_.module().MainAlive ? DbFailureKind::ReadOnly : DbFailureKind::ConnectionLost);
         return;
     }
-    if (change && ReadBusyMark(editing.CurrentId, station_.base) != station_.ComputerName()) {
-        plainMessage(kBusyRefusalText);
-        reject();
-        return;
+    if (change) {
+        // Only a mark read from the server refuses the save; a read that
+        // failed says why, and the save can be tried again.
+        DbFailureCapture capture;
+        const std::optional<QString> mark = ReadBusyMarkNow(editing.CurrentId, station_.base);
+        if (!mark) {
+            saveFailed(KindOf(capture.first()));
+            return;
+        }
+        if (*mark != station_.ComputerName()) {
+            // The form stays open, so that what was typed can still be read.
+            plainMessage(kBusyRefusalText);
+            return;
+        }
     }
     if (Button1->text().isEmpty()) {
         plainMessage(kNoDateText);
@@ -407,21 +455,29 @@ void TEdiForm::BitBtn3Click()
     }
     record().Species = editing.FormSpecies;
 
+    SaveOutageOptions options;
+    if (!change) options.unconfirmedId = unconfirmedInsertId_;
     const SaveOutageResult result =
-        SaveOutage(change ? editing.CurrentId : 0, record(), station_.ComputerName(), station_.base);
+        SaveOutage(change ? editing.CurrentId : 0, record(), station_.ComputerName(), station_.base, options);
+    if (result.saved())
+        unconfirmedInsertId_ = 0;
+    else if (result.unconfirmed)
+        unconfirmedInsertId_ = result.id;
     switch (result.status) {
         case SaveStatus::Saved:
             break;
         case SaveStatus::ServerReadOnly:
-            dialogs().message(this, kWarningCaption, kServerReadOnlyText, MessageIcon::Warning, MessageButton::Ok);
+            saveFailed(DbFailureKind::ReadOnly);
             return;
         case SaveStatus::NoIdentifier:
-            dialogs().message(this, kErrorCaption, kNoIdentifierText, MessageIcon::Error, MessageButton::Ok);
+            if (result.failure)
+                saveFailed(KindOf(result.failure));
+            else
+                dialogs().message(this, kErrorCaption, kNoIdentifierText, MessageIcon::Error, MessageButton::Ok);
             return;
         case SaveStatus::MarkLost:
             // Another workstation took the outage after the check above.
             plainMessage(kBusyRefusalText);
-            reject();
             return;
         case SaveStatus::Missing:
             // Nothing can be saved any more; the form stays open so that what
@@ -435,9 +491,7 @@ void TEdiForm::BitBtn3Click()
             plainMessage(UnknownResText(result.detail));
             return;
         case SaveStatus::Failed:
-            // The form stays open with everything typed, so that the save can be
-            // tried again.
-            dialogs().message(this, kErrorCaption, kWriteErrorText, MessageIcon::Error, MessageButton::Ok);
+            saveFailed(KindOf(result.failure));
             return;
     }
     if (ReadRegisterAgain) ReadRegisterAgain(result.id);
@@ -447,7 +501,8 @@ void TEdiForm::BitBtn3Click()
 void TEdiForm::BitBtn4Click()
 {
     const int level = station_.AccessLevel();
-    if (level == 1 || level == 3) {
+    // A form that cannot be saved has nothing to remind of.
+    if (editable_ && (level == 1 || level == 3)) {
         const MessageButton answer = dialogs().message(this, kCloseReminderCaption, kCloseReminderText,
                                                        MessageIcon::Question, MessageButton::Yes | MessageButton::No);
         if (answer != MessageButton::No) return;
@@ -476,22 +531,64 @@ BusyMarkTake TEdiForm::TakeOwnMark()
 
 void TEdiForm::SpeedButton1_1Click()
 {
-    WriteBusyMark(QString());
+    std::optional<DbFailure> failure;
+    {
+        DbFailureCapture capture;
+        WriteBusyMark(QString());
+        failure = capture.first();
+    }
+    if (failure) {
+        // The mark still stands: the form stays for another try.
+        plainMessage(MarkReleaseFailureText(KindOf(failure)));
+        return;
+    }
     reject();
 }
 
 void TEdiForm::FormClose()
 {
     // Only this workstation's own mark is freed; a mark held elsewhere stays.
-    try {
-        FreeOwnBusyMark(state().CurrentId, station_.ComputerName(), station_.base);
-    } catch (const std::exception&) {
-        plainMessage(kMarkFailureText);
+    // Without the server it is freed at a later opening: closing says nothing
+    // more, after the save's own message.
+    const int id = state().CurrentId;
+    bool failed = false;
+    {
+        DbFailureCapture capture;
+        try {
+            FreeOwnBusyMark(id, station_.ComputerName(), station_.base);
+        } catch (const std::exception&) {
+            plainMessage(kMarkFailureText);
+        }
+        failed = capture.first().has_value();
     }
+    if (failed) {
+        if (!leftMarks_.contains(id)) leftMarks_.append(id);
+        return;
+    }
+    ReleaseLeftMarks();
+}
+
+void TEdiForm::ReleaseLeftMarks()
+{
+    if (leftMarks_.isEmpty()) return;
+    QList<int> stillLeft;
+    for (int id : std::as_const(leftMarks_)) {
+        DbFailureCapture capture;
+        try {
+            FreeOwnBusyMark(id, station_.ComputerName(), station_.base);
+        } catch (const std::exception&) {
+            // No database module: nothing can be freed, now or later.
+            continue;
+        }
+        if (capture.first()) stillLeft.append(id);
+    }
+    leftMarks_ = stillLeft;
 }
 
 void TEdiForm::done(int result)
 {
     FormClose();
+    unconfirmedInsertId_ = 0;
     QDialog::done(result);
+    SetEditable(true);
 }

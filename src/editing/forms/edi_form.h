@@ -8,12 +8,18 @@
 //
 // It lives from start-up to exit; its controls keep their contents between
 // openings except where the commands change them.  Every close, for whatever
-// reason, frees this workstation's busy mark of the current outage.
+// reason, frees this workstation's busy mark of the current outage (or, while
+// the server cannot be reached, at the next opening).
+//
+// A save that fails keeps the form open with everything typed and says in one
+// message why and what to do; Save can be pressed again.
 
+#include "db/db_failure.h"
 #include "editing/busy_marks.h"
 #include "editing/workstation.h"
 
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 #include <functional>
 
@@ -117,6 +123,18 @@ public:
     // that is not the database's own shows the mark failure message.
     BusyMarkTake TakeOwnMark();
 
+    // Whether the fields and Save, Clear and Restore can be used; a form that
+    // cannot be saved (an outage held by another workstation, a user who may
+    // only look) shows its outage with all of them disabled.  Every close
+    // makes the form editable again for its next opening.
+    void SetEditable(bool editable);
+    bool IsEditable() const { return editable_; }
+
+    // Frees the busy marks of this workstation whose release on closing
+    // failed for want of the server; those still failing are kept for later.
+    void ReleaseLeftMarks();
+    const QList<int>& LeftMarks() const { return leftMarks_; }
+
     // Every close runs FormClose first.
     void done(int result) override;
 
@@ -146,8 +164,16 @@ private:
     void buildBottomPanel();
     void openPicker(int number);
     void plainMessage(const QString& text);
+    void applyEditable();
+    // The one message of a save that a database failure stopped.
+    void saveFailed(DbFailureKind kind);
 
     Workstation station_;
+    bool editable_ = true;
+    // An insert whose commit got no answer: the next save looks for it first.
+    int unconfirmedInsertId_ = 0;
+    // Outages whose own busy mark could not be freed on closing.
+    QList<int> leftMarks_;
 };
 
 // Enables or disables a control and paints it grey while disabled, as the

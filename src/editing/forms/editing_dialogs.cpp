@@ -1,6 +1,7 @@
 #include "editing/forms/editing_dialogs.h"
 
 #include "app/session_state.h"
+#include "db/db_failure.h"
 #include "editing/busy_marks.h"
 #include "editing/delete_question.h"
 #include "editing/entry_form_messages.h"
@@ -68,10 +69,48 @@ void EditingDialogs::ChangeCommand()
     state.FormSpecies = activePage();
     form.setWindowTitle(EntryFormCaption(state.FormSpecies, EntryFormPurpose::Change));
     if (host_.pages) host_.pages->RememberGridPosition();
+    form.ReleaseLeftMarks();
 
-    if (!ReadOutage(state.CurrentId, *station_.record, state.ReadMark, station_.base)) {
-        dialogs().message(host_.window, kApplicationTitle, kOutageReadFailedText, MessageIcon::None, MessageButton::Ok);
-        return;
+    const QString own = station_.ComputerName();
+    // The mark as found: free, ours (left behind by this workstation, shown as
+    // such and saved over), or another workstation's.
+    QString found;
+    bool mine = false;
+    {
+        // One message of our own when the server fails us, and no form.
+        DbFailureCapture capture;
+        auto readFailed = [this] {
+            dialogs().message(host_.window, kApplicationTitle, kOutageReadFailedText, MessageIcon::None,
+                              MessageButton::Ok);
+        };
+        if (!ReadOutage(state.CurrentId, *station_.record, state.ReadMark, station_.base)) {
+            readFailed();
+            return;
+        }
+        found = state.ReadMark;
+        mine = found.isEmpty() || found == own;
+        if (mine) {
+            if (MarkAboutToBeTaken) MarkAboutToBeTaken();
+            // Another workstation may have taken it since the read: the take
+            // itself decides.
+            const BusyMarkTake take = form.TakeOwnMark();
+            if (take.result == MarkTake::Failed && capture.first()) {
+                readFailed();
+                return;
+            }
+            if (take.result == MarkTake::Busy) {
+                state.ReadMark = take.holder;
+                mine = false;
+            }
+            // What is stored now that the mark is ours: another workstation
+            // may have saved a change between the read above and the take.
+            if (take.result == MarkTake::Taken &&
+                !ReadOutage(state.CurrentId, *station_.record, state.ReadMark, station_.base)) {
+                form.FormClose();
+                readFailed();
+                return;
+            }
+        }
     }
     state.EditMode = kEditModeChange;
 
@@ -80,36 +119,22 @@ void EditingDialogs::ChangeCommand()
     form.FillGroupList();
     form.ComboBox2->clear();
 
-    bool free = state.ReadMark.isEmpty();
-    if (free) {
-        // Another workstation may have taken it since the read: the take
-        // itself decides.
-        const BusyMarkTake take = form.TakeOwnMark();
-        if (take.result == MarkTake::Busy) {
-            state.ReadMark = take.holder;
-            free = false;
-        }
-    }
     const int level = station_.AccessLevel();
-    if (free) {
+    if (mine && found.isEmpty()) {
         ShowStatus(form.StaticText1_1, kStatusEditing, kStatusFree);
         form.SpeedButton1_1->hide();
     } else {
-        ShowStatus(form.StaticText1_1, BusyStatusText(state.ReadMark), kStatusBusy);
+        ShowStatus(form.StaticText1_1, BusyStatusText(mine ? found : state.ReadMark), kStatusBusy);
         form.SpeedButton1_1->setVisible(level == 1 || level == 3);
     }
-    for (QPushButton* button : {form.BitBtn1, form.BitBtn2, form.BitBtn3}) button->setEnabled(free);
 
-    // Users who may only look see the outage in a form they cannot change.
-    const bool readOnly = level == 2 || level == 4;
-    form.Panel1->setEnabled(!readOnly);
-    form.Panel2->setEnabled(!readOnly);
-    if (readOnly) {
-        for (QPushButton* button : {form.BitBtn1, form.BitBtn2, form.BitBtn3}) button->setEnabled(false);
-    } else {
-        form.BitBtn2->setEnabled(true);
-        form.BitBtn3->setEnabled(true);
-    }
+    // An outage another workstation holds cannot be saved from here, and
+    // users who may only look cannot save at all: the form shows the outage
+    // with every field and Save disabled.
+    const bool viewer = level == 2 || level == 4;
+    form.Panel1->setEnabled(!viewer);
+    form.Panel2->setEnabled(!viewer);
+    form.SetEditable(mine && !viewer);
     dialogs().showModal(form);
 }
 
@@ -119,11 +144,14 @@ void EditingDialogs::AddCommand()
     EditingState& state = *station_.state;
 
     if (host_.pages) host_.pages->RememberGridPosition();
+    form.ReleaseLeftMarks();
     form.StaticText1_1->hide();
     form.SpeedButton1_1->hide();
     state.FormSpecies = activePage();
     form.setWindowTitle(EntryFormCaption(state.FormSpecies, EntryFormPurpose::Add));
     state.EditMode = kEditModeNew;
+    const int level = station_.AccessLevel();
+    form.SetEditable(level != 2 && level != 4);
     TransferRecord(QStringLiteral("clearform"), form);
     form.FillGroupList();
     form.ComboBox2->clear();

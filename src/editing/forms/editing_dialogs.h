@@ -61,6 +61,10 @@ public:
     // when the page holds it.
     void ReadRegisterAgain(int savedOutageId = 0);
 
+    // Runs in the change command after the outage is read and before its busy
+    // mark is taken (lets tests put another workstation exactly there).
+    std::function<void()> MarkAboutToBeTaken;
+
     const RegisterHost& host() const { return host_; }
 
 private:

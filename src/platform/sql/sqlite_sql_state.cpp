@@ -26,6 +26,10 @@ QString sqliteSqlState(int extendedCode)
             return QStringLiteral("08001");
         case SQLITE_CONSTRAINT:
             return QStringLiteral("23000");
+        case SQLITE_READONLY:
+            return QStringLiteral("25006");  // as PostgreSQL's read-only transaction
+        case SQLITE_TOOBIG:
+            return QStringLiteral("22001");
         default:
             return QStringLiteral("HY000");
     }
