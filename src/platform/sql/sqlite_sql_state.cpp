@@ -26,6 +26,10 @@ QString sqliteSqlState(int extendedCode)
             return QStringLiteral("08001");
         case SQLITE_CONSTRAINT:
             return QStringLiteral("23000");
+        case SQLITE_TOOBIG:
+            return QStringLiteral("22001");
+        case SQLITE_MISMATCH:
+            return QStringLiteral("22000");
         default:
             return QStringLiteral("HY000");
     }
