@@ -118,7 +118,9 @@ TEST_P(MirrorTest, ReserveTakesTheOperationAfterTheMainCommitAndNeverHalfOfIt)
     // commit the first change succeeds on the reserve and the second fails
     // there: the reserve must not keep half of the operation.
     EXPECT_TRUE(noteExec(*base, Wrapper::Query, insertUser(1), false));
-    EXPECT_TRUE(noteExec(*base, Wrapper::Query, QStringLiteral("INSERT INTO KESTRUN_GRRES (ID_GRRES, NAME_GRRES) VALUES (1, 'Северная')"), false));
+    EXPECT_TRUE(noteExec(*base, Wrapper::Query,
+                         QStringLiteral("INSERT INTO KESTRUN_GRRES (ID_GRRES, NAME_GRRES) VALUES (1, 'Северная')"),
+                         false));
     EXPECT_FALSE(base->BDatabase.inTransaction());
     EXPECT_TRUE(base->MirrorToReserve);
     base->CommitAll();
