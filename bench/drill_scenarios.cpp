@@ -491,6 +491,75 @@ DrillTally busyMarkRace(Clusters& c, const DrillSettings& s)
     return tally;
 }
 
+// Rows planted in the main server's catch-up journal by hand (the shared
+// account can write it) while workstations save: a row naming no copied
+// table, and a statement in the table an older version's journal is taken
+// over from.  Both carry a shell command for a superuser's COPY; neither may
+// ever run, both must be set aside, and the saves go on.
+DrillTally plantedJournalRows(Clusters& c, const DrillSettings& s)
+{
+    DrillTally tally{QStringLiteral("rows planted in the journal by hand")};
+    DrillPair pair(c.first, c.second, newDatabaseName());
+    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally.faults = 1, tally;
+    const QString trace = QStringLiteral("/tmp/outage-drill-planted-%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(trace);
+    const QString command = QStringLiteral("COPY (SELECT 1) TO PROGRAM ''touch %1''").arg(trace);
+    try {
+        DbSession session;
+        session.setLogon(pair.firstId(), QStringLiteral("postgres"), {});
+        session.logOn();
+        if (!mirror_journal::ensureTables(session)) throw std::runtime_error("no journal tables");
+        auto run = [&session](const QString& sql) {
+            DbStatement statement(&session);
+            statement.setSql(sql);
+            statement.execute();
+        };
+        run(QStringLiteral("INSERT INTO OUTAGE_MIRROR_JOURNAL (CHANGE_KEY, TABLE_NAME, ROW_KEY, OPERATION, "
+                           "OLD_VALUES, NEW_VALUES) VALUES ('planted', 'KESTRUNS; %1', '{}', 'insert', '[]', '[]')")
+                .arg(command));
+        session.commit();
+        run(QStringLiteral("CREATE TABLE %1 (SEQ INTEGER PRIMARY KEY, CHANGE_KEY VARCHAR(40), SQL_TEXT TEXT NOT NULL, "
+                           "BINDS TEXT, CREATED TIMESTAMP)")
+                .arg(QLatin1String(mirror_journal::kOldJournalTable)));
+        run(QStringLiteral("INSERT INTO %1 (SEQ, CHANGE_KEY, SQL_TEXT) VALUES (1, 'planted-old', '%2')")
+                .arg(QLatin1String(mirror_journal::kOldJournalTable), command));
+        session.commit();
+    } catch (const std::exception& error) {
+        tally.note = QStringLiteral("setup failed: ") + QString::fromUtf8(error.what());
+        tally.faults = 1;
+        return tally;
+    }
+    const double seconds = s.shortRun ? 3 : 10;
+    Stations stations;
+    stations.start(s.stations, pair.folder(), QStringLiteral("pj"), seconds, 100000, 40);
+    stations.waitAll();
+    {
+        TFOracleBase base(pair.folder());
+        base.ShowDbErrors = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000 && !(base.CheckServers() && base.MirrorToReserve)) QThread::msleep(250);
+    }
+    count(tally, stations, pair.firstId(), pair.secondId(), QStringLiteral("pj"));
+    if (QFile::exists(trace)) {
+        ++tally.faults;
+        tally.note += QStringLiteral(" a planted statement ran;");
+        QFile::remove(trace);
+    }
+    try {
+        DbSession session;
+        session.setLogon(pair.firstId(), QStringLiteral("postgres"), {});
+        session.logOn();
+        const qint64 setAside = mirror_journal::setAsideCount(session);
+        tally.note += QStringLiteral(" %1 planted rows set aside;").arg(setAside);
+        if (setAside != 2) ++tally.faults;
+    } catch (const std::exception& error) {
+        ++tally.faults;
+        tally.note += QStringLiteral(" cannot read what was set aside: ") + QString::fromUtf8(error.what());
+    }
+    return tally;
+}
+
 }  // namespace
 
 std::vector<DrillTally> runDrills(const DrillSettings& settings)
@@ -522,6 +591,7 @@ std::vector<DrillTally> runDrills(const DrillSettings& settings)
     if (wanted("reserve killed, then main killed")) run(reserveThenMainKilled(clusters, few));
     if (wanted("busy mark race")) run(busyMarkRace(clusters, few));
     if (wanted("concurrent adds, mirrored")) run(concurrentAdds(clusters, few, true));
+    if (wanted("planted in the journal")) run(plantedJournalRows(clusters, few));
     if (settings.shortRun) return tallies;
     if (wanted("reserve killed while saving")) run(reserveKilled(clusters, settings));
     if (wanted("main killed and back")) run(mainKilledAndBack(clusters, settings));

@@ -60,23 +60,55 @@ CREATE TABLE SRV (
 );
 
 -- The program's own catch-up journal.  Every change made on this server while
--- it works as main is recorded here in the change's own transaction, and stays
--- until the other server has stored it: whoever copies changes next replays
--- these rows in SEQ order.
+-- it works as main is recorded here in the change's own transaction, as data:
+-- the table, the row's key (JSON), the operation, the rows before and as this
+-- server stored them (JSON arrays).  A row stays until the other server has
+-- stored the change; whoever copies changes next applies these rows in SEQ
+-- order through the program's own statements.  Nothing here is ever run.
 CREATE TABLE OUTAGE_MIRROR_JOURNAL (
     SEQ        INTEGER PRIMARY KEY AUTOINCREMENT,
     CHANGE_KEY VARCHAR(40) NOT NULL UNIQUE,
-    SQL_TEXT   TEXT NOT NULL,
-    BINDS      TEXT,
+    TABLE_NAME TEXT NOT NULL,
+    ROW_KEY    TEXT NOT NULL,
+    OPERATION  TEXT NOT NULL,
+    OLD_VALUES TEXT,
+    NEW_VALUES TEXT NOT NULL,
     CREATED    TIMESTAMP
 );
 
 -- Changes of the other server's journal that this server has stored, written
 -- in the same transaction as the change itself, so that a replay interrupted
--- at any point never applies a change twice.
+-- at any point never applies a change twice.  Pruned once the other server
+-- has forgotten the change.
 CREATE TABLE OUTAGE_MIRROR_APPLIED (
     CHANGE_KEY VARCHAR(40) NOT NULL PRIMARY KEY,
     APPLIED    TIMESTAMP
+);
+
+-- Changes of this server's journal that the other server could not take: a
+-- conflict (the row there was not as the change found it here), a refusal
+-- (a constraint, a text too long) or a journal row that is not a change of a
+-- copied table.  Kept with both versions and the reason until an operator
+-- settles them (outage-admin sync).
+CREATE TABLE OUTAGE_MIRROR_SET_ASIDE (
+    SEQ           INTEGER PRIMARY KEY AUTOINCREMENT,
+    CHANGE_KEY    TEXT,
+    TABLE_NAME    TEXT,
+    ROW_KEY       TEXT,
+    OPERATION     TEXT,
+    OLD_VALUES    TEXT,
+    NEW_VALUES    TEXT,
+    TARGET_VALUES TEXT,
+    TARGET_SERVER TEXT,
+    REASON        TEXT NOT NULL,
+    SET_ASIDE     TIMESTAMP
+);
+
+-- Which server this is, for the identifiers it gives out: each server gives
+-- out only identifiers whose remainder modulo 10 is its own SERVER_NO (1 to
+-- 9), so two servers that worked apart never give out the same one.
+CREATE TABLE OUTAGE_SERVER (
+    SERVER_NO INTEGER NOT NULL
 );
 
 -- Users this server refuses (WENABLED = 'F').

@@ -1,6 +1,7 @@
 #include "admin/program_rights.h"
 
 #include "admin/admin_database.h"
+#include "db/server_number.h"
 #include "platform/sql/db_statement.h"
 
 #include <array>
@@ -37,7 +38,10 @@ qint64 registerProgram(DbSession& session)
     if (programId == 0) {
         DbStatement next(&session);
         next.setSql(QStringLiteral("SELECT MAX(ID_PROGRAMMEXE) FROM QVL_PROGRAMMEXE"));
-        programId = firstInteger(next) + 1;
+        // In this server's class of identifiers, as the program gives them out
+        // (server_number.h); a server not numbered yet counts as the first.
+        const int number = server_number::read(session);
+        programId = server_number::nextAbove(firstInteger(next), number == 0 ? 1 : number);
         DbStatement insert(&session);
         insert.setSql(QStringLiteral("INSERT INTO QVL_PROGRAMMEXE (ID_PROGRAMMEXE, PRNAME) VALUES (:id, :prname)"));
         bindInteger(insert, QStringLiteral("id"), programId);

@@ -2,9 +2,12 @@
 // and copies to TO the rows it lacks; rows present on both with different
 // values are listed, and overwritten from FROM only with --update.  For an
 // operator who brings two servers level by hand (after a conflict the catch-up
-// journal could not settle, or a server restored from a backup).
+// journal could not settle, or a server restored from a backup).  It lists
+// the changes the catch-up set aside on either server (conflicts, refusals),
+// with both versions; --forget-set-aside drops them once settled.
 #include "admin/admin_command.h"
 #include "admin/admin_database.h"
+#include "db/mirror_journal.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
 
@@ -182,6 +185,24 @@ int runSync(const AdminArguments& args)
     openRegisterDatabase(to, args, args.operands().value(1));
 
     int differences = 0;
+    const bool forgetSetAside = args.has(QStringLiteral("forget-set-aside"));
+    for (DbSession* session : {&from, &to}) {
+        if (!mirror_journal::ensureTables(*session)) continue;
+        const auto entries = mirror_journal::setAside(*session);
+        const QString side = session == &from ? QStringLiteral("FROM") : QStringLiteral("TO");
+        printResultLine(
+            QStringLiteral("sync: %1 changes set aside on %2%3")
+                .arg(entries.size())
+                .arg(side)
+                .arg(entries.empty() || !forgetSetAside || dryRun ? QString() : QStringLiteral(" (forgotten)")));
+        std::vector<qint64> seqs;
+        for (const mirror_journal::SetAsideEntry& entry : entries) {
+            printResultLine(QStringLiteral("  #%1 %2").arg(entry.seq).arg(entry.describe()));
+            seqs.push_back(entry.seq);
+        }
+        differences += int(entries.size());
+        if (forgetSetAside && !dryRun) mirror_journal::forgetSetAside(*session, seqs);
+    }
     for (const TableSpec& table : registerTables()) {
         const QMap<QString, Row> source = readRows(from, table);
         const QMap<QString, Row> target = readRows(to, table);
@@ -228,11 +249,13 @@ int runSync(const AdminArguments& args)
 
 AdminCommand syncCommand()
 {
-    return AdminCommand{{"sync"},
-                        "FROM TO",
-                        "Compare the register's tables of two servers by identifier and copy to TO the rows it "
-                        "lacks; rows that differ are listed (and overwritten from FROM with --update).",
-                        withDatabaseOptions({{"update", "", false, "overwrite rows of TO that differ from FROM"},
-                                             {"dry-run", "", false, "only compare; exit code 3 when they differ"}}),
-                        runSync};
+    return AdminCommand{
+        {"sync"},
+        "FROM TO",
+        "Compare the register's tables of two servers by identifier and copy to TO the rows it "
+        "lacks; rows that differ are listed (and overwritten from FROM with --update).",
+        withDatabaseOptions({{"update", "", false, "overwrite rows of TO that differ from FROM"},
+                             {"dry-run", "", false, "only compare; exit code 3 when they differ"},
+                             {"forget-set-aside", "", false, "drop the listed set-aside changes (settled by hand)"}}),
+        runSync};
 }

@@ -1,10 +1,14 @@
 #include "db/note_query.h"
 
+#include "db/change_capture.h"
 #include "db/db_failure.h"
 #include "db/mirror_journal.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
+#include "db/server_number.h"
+#include "platform/sql/db_error.h"
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -17,39 +21,13 @@ TFOracleBase* moduleOrDefault(TFOracleBase* base)
     return module;
 }
 
-void copyVariables(const DbStatement& from, DbStatement& to)
-{
-    for (const DbStatement::Variable& variable : from.variables()) {
-        to.declareVariable(variable.name, variable.type);
-        if (variable.value.isNull()) {
-            to.setNull(variable.name);
-            continue;
-        }
-        switch (variable.type) {
-            case DbType::Integer:
-                to.setInteger(variable.name, variable.value.toLongLong());
-                break;
-            case DbType::Text:
-                to.setText(variable.name, variable.value.toString());
-                break;
-            case DbType::Date:
-                to.setDate(variable.name, variable.value.toDouble());
-                break;
-            case DbType::Float:
-                to.setFloat(variable.name, variable.value.toDouble());
-                break;
-        }
-    }
-}
-
 // The routed execution shared by both wrappers.  While the state rows ask
-// for a copy on the other server, each changing statement is recorded in the
-// main server's catch-up journal in the same transaction, so that it reaches
-// the other server later if it cannot now.  The repeat on the reserve waits
-// for the main server's commit (CommitAll): a reserve that stops answering
-// then never holds the main server's row locks, on which the other
-// workstations would queue.  The repeat is a copy of the statement, so that
-// the main statement keeps its own result (rows affected) for the caller.
+// for a copy on the other server, what each changing statement did is
+// recorded as data in the main server's catch-up journal in the same
+// transaction, so that it reaches the other server later if it cannot now.
+// The copy on the reserve waits for the main server's commit (CommitAll): a
+// reserve that stops answering then never holds the main server's row locks,
+// on which the other workstations would queue.
 void routedExecute(DbStatement& statement, TFOracleBase& base)
 {
     const bool mainOnly = IsMainOnlyStatement(statement.sql());
@@ -59,17 +37,18 @@ void routedExecute(DbStatement& statement, TFOracleBase& base)
         if (mainOnly) statement.execute();
         return;
     }
-    statement.execute();
-    if (mainOnly || !base.JournalChanges) return;
-
-    const QString key = mirror_journal::newChangeKey();
-    mirror_journal::record(base.ADatabase, key, statement);
-    base.NoteJournalled(key);
-    if (!base.MirrorToReserve) return;
-    auto mirror = std::make_unique<DbStatement>(&base.BDatabase);
-    mirror->setSql(statement.sql());
-    copyVariables(statement, *mirror);
-    base.DeferMirror(key, std::move(mirror));
+    if (mainOnly || !base.JournalChanges) {
+        statement.execute();
+        return;
+    }
+    std::vector<MirrorChange> changes =
+        change_capture::around(base.ADatabase, statement, [&statement] { statement.execute(); });
+    for (MirrorChange& change : changes) {
+        change.changeKey = mirror_journal::newChangeKey();
+        mirror_journal::record(base.ADatabase, change);
+        base.NoteJournalled(change.changeKey);
+        if (base.MirrorToReserve) base.DeferMirror(std::move(change));
+    }
 }
 
 // While the main server is read-only, CommitAll and RollbackAll do nothing,
@@ -198,9 +177,16 @@ int NextId(const QString& text, TFOracleBase* base)
     dataSet.setSql(text);
     if (!dataSet.NoteOpen()) return -1;
     if (dataSet.eof()) return 0;
+    qint64 largest = 0;
     try {
-        return static_cast<int>(dataSet.fieldAsInteger(QStringLiteral("ID"))) + 1;
+        largest = dataSet.fieldAsInteger(QStringLiteral("ID"));
     } catch (const std::exception&) {
         return -1;  // a query without an ID column
     }
+    // Only identifiers of this server's own class: the other server never
+    // gives out the same one, whatever it did while the two were apart.
+    const int number = dataSet.base().ServerNumber();
+    if (number == 0) return -1;
+    const qint64 next = server_number::nextAbove(largest, number);
+    return next > std::numeric_limits<int>::max() ? -1 : static_cast<int>(next);
 }

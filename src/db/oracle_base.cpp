@@ -2,9 +2,11 @@
 
 #include "app/session_state.h"
 #include "db/mirror_journal.h"
+#include "db/mirror_upkeep.h"
 #include "db/note_query.h"
 #include "db/ora_message.h"
 #include "db/server_label.h"
+#include "db/server_number.h"
 #include "db/server_timeouts.h"
 #include "db/watch_threads.h"
 #include "platform/host_info.h"
@@ -35,6 +37,7 @@ QString sectionSuffix(int number) { return number == 0 ? QString() : QStringLite
 const QString kJournalSource = QStringLiteral("journal");
 const QString kPullSource = QStringLiteral("pull");
 const QString kReplicaSource = QStringLiteral("replica");
+const QString kSetAsideSource = QStringLiteral("set-aside");
 
 void rollbackQuietly(DbSession& session)
 {
@@ -148,6 +151,8 @@ void TFOracleBase::StartSessions(bool twoServers)
         applyServerFlags();
         followReserve();
     }
+
+    if (MainWritable) server_number::settle(ADatabase, nullptr, mainOwnMode_);
 
     ADatabase.setAfterLogon([this](DbSession& session) { CheckUserOnServer(session); });
     try {
@@ -364,6 +369,7 @@ bool TFOracleBase::CheckServers()
         SetReserveBehind(kJournalSource, {});
         SetReserveBehind(kPullSource, {});
         SetReserveBehind(kReplicaSource, {});
+        SetReserveBehind(kSetAsideSource, {});
     }
     return MainAlive;
 }
@@ -423,11 +429,13 @@ bool TFOracleBase::CatchUp()
                              .arg(mainName, otherName));
         return false;
     }
+    const QString pair = ADatabase.database() + QLatin1Char('\n') + BDatabase.database();
+    if (mirror_upkeep::timeToSettleNumbers(pair)) server_number::settle(ADatabase, &BDatabase, mainOwnMode_);
     // First what the other server took while it was main (the changes this
     // server missed before a switch), so that they are here before the other
     // server is worked on again.
     if (writableByRows_) {
-        const mirror_journal::ReplayResult pulled = mirror_journal::replay(BDatabase, ADatabase);
+        const mirror_journal::ReplayResult pulled = mirror_journal::replay(BDatabase, ADatabase, mainName);
         if (!pulled.complete && pulled.contended) return false;
         if (!pulled.complete) {
             MirrorToReserve = false;
@@ -439,7 +447,7 @@ bool TFOracleBase::CatchUp()
         }
     }
     SetReserveBehind(kPullSource, {});
-    const mirror_journal::ReplayResult pushed = mirror_journal::replay(ADatabase, BDatabase);
+    const mirror_journal::ReplayResult pushed = mirror_journal::replay(ADatabase, BDatabase, otherName);
     // Others copying the same changes right now: they finish the work, and a
     // live commit still waits for whatever they leave.
     if (!pushed.complete && pushed.contended) return false;
@@ -452,8 +460,27 @@ bool TFOracleBase::CatchUp()
         return false;
     }
     SetReserveBehind(kJournalSource, {});
+    try {
+        SetReserveBehind(kSetAsideSource, mirror_upkeep::setAsideWarning(ADatabase, BDatabase));
+    } catch (...) {
+        // Told again at the next check.
+    }
+    if (mirror_upkeep::timeToPruneMarks(pair)) {
+        mirror_journal::pruneApplied(ADatabase, BDatabase);
+        mirror_journal::pruneApplied(BDatabase, ADatabase);
+    }
     MirrorToReserve = JournalChanges && mirrorByRows_ && !TwoMains();
     return true;
+}
+
+int TFOracleBase::ServerNumber()
+{
+    int number = server_number::read(ADatabase);
+    if (number == 0) {
+        server_number::settle(ADatabase, nullptr, mainOwnMode_);
+        number = server_number::read(ADatabase);
+    }
+    return number;
 }
 
 void TFOracleBase::reportPendingChanges()
@@ -486,29 +513,32 @@ void TFOracleBase::NoteMirrorFailure(const QString& message)
                          .arg(serverLabel(BDatabase.database()), shortMessage(message)));
 }
 
-void TFOracleBase::DeferMirror(const QString& key, std::unique_ptr<DbStatement> statement)
-{
-    deferredMirrors_.emplace_back(key, std::move(statement));
-}
+void TFOracleBase::DeferMirror(MirrorChange change) { deferredMirrors_.push_back(std::move(change)); }
 
-// Repeats the committed operation on the reserve in one transaction of its
-// own, with the journal's marks.  Each mark goes first, as in a replay: a
-// workstation replaying the journal at this moment has either stored the
-// change already (the mark clashes, and the replay finishes the work) or
-// waits for this transaction.  A failure of the reserve turns the mirror off.
-TFOracleBase::ReserveRepeat TFOracleBase::repeatOnReserve(
-    const std::vector<std::pair<QString, std::unique_ptr<DbStatement>>>& mirrors)
+// Stores the committed operation's changes on the reserve in one transaction
+// of its own, with the journal's marks.  Each mark goes first, as in a
+// replay: a workstation replaying the journal at this moment has either
+// stored the change already (the mark clashes, and the replay finishes the
+// work) or waits for this transaction.  A reserve that fails, refuses or
+// holds other rows turns the mirror off; the replay then sets aside what
+// it must.
+TFOracleBase::ReserveRepeat TFOracleBase::repeatOnReserve(const std::vector<MirrorChange>& mirrors)
 {
     try {
-        for (const auto& [key, statement] : mirrors) {
+        for (const MirrorChange& change : mirrors) {
+            mirror_journal::ApplyResult result;
             try {
-                mirror_journal::markApplied(BDatabase, key);
-            } catch (const DbError& error) {
-                if (!error.isUniqueViolation()) throw;
+                result = mirror_journal::apply(BDatabase, change);
+            } catch (const mirror_journal::MarkClash&) {
                 rollbackQuietly(BDatabase);
                 return ReserveRepeat::StoredByReplay;
             }
-            statement->execute();
+            if (result.outcome == mirror_journal::ApplyResult::Conflict) {
+                NoteMirrorFailure(
+                    QStringLiteral("строка %1 %2 там не такая, как здесь")
+                        .arg(change.table->tableName(), mirror_rows::describeKey(*change.table, change.key)));
+                return ReserveRepeat::Failed;
+            }
         }
         if (BDatabase.inTransaction()) BDatabase.commit();
         return ReserveRepeat::Stored;

@@ -6,6 +6,7 @@
 // server is missing, the end of the program) goes through UiHooks, which the
 // GUI fills and which always run on the user-interface thread.
 
+#include "db/mirror_change.h"
 #include "db/standby_status.h"
 #include "platform/event.h"
 #include "platform/sql/db_session.h"
@@ -102,6 +103,11 @@ public:
     void CommitAll();
     void RollbackAll();
 
+    // The main server's number for the identifiers it gives out
+    // (server_number.h), settled first when it has none; 0 when it cannot
+    // be read or settled.
+    int ServerNumber();
+
     // Copies what the other server recorded while it was main and this one
     // lacks, then what this main server recorded and the other lacks; switches
     // MirrorToReserve on when both are complete and the rows ask for a copy.
@@ -123,9 +129,9 @@ public:
     // Called by the wrappers: a changing statement ran on the main server
     // and was recorded in the journal under this key.
     void NoteJournalled(const QString& key);
-    // A journalled statement to repeat on the reserve after the main
-    // server's commit (CommitAll); dropped by RollbackAll.
-    void DeferMirror(const QString& key, std::unique_ptr<DbStatement> statement);
+    // A journalled change to store on the reserve after the main server's
+    // commit (CommitAll); dropped by RollbackAll.
+    void DeferMirror(MirrorChange change);
     // A repeat on the reserve failed: mirroring stops until a catch-up.
     void NoteMirrorFailure(const QString& message);
     static void LogOffQuietly(DbSession& session);
@@ -188,11 +194,11 @@ private:
     std::atomic<bool> mirrorByRows_{false};
     // Journal keys of the main session's open transaction (user-interface thread).
     QStringList transactionKeys_;
-    // The repeats of the open transaction for the reserve, in order, under
-    // their journal keys (user-interface thread).
-    std::vector<std::pair<QString, std::unique_ptr<DbStatement>>> deferredMirrors_;
+    // The changes of the open transaction for the reserve, in order
+    // (user-interface thread).
+    std::vector<MirrorChange> deferredMirrors_;
     enum class ReserveRepeat { NotTried, Stored, StoredByReplay, Failed };
-    ReserveRepeat repeatOnReserve(const std::vector<std::pair<QString, std::unique_ptr<DbStatement>>>& mirrors);
+    ReserveRepeat repeatOnReserve(const std::vector<MirrorChange>& mirrors);
     // Databases known to have the journal's tables (user-interface thread).
     QStringList journalReady_;
 

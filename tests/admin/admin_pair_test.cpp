@@ -92,6 +92,29 @@ TEST_P(AdminPair, SyncCopiesMissingRowsAndOverwritesOnlyWhenAsked)
         << result.out.toStdString();
 }
 
+// What the catch-up set aside is listed with both versions and the reason
+// until the operator, having settled it, drops it.
+TEST_P(AdminPair, SyncListsWhatTheCatchUpSetAside)
+{
+    first->exec(QStringLiteral(
+        "INSERT INTO OUTAGE_MIRROR_SET_ASIDE (CHANGE_KEY, TABLE_NAME, ROW_KEY, OPERATION, NEW_VALUES, TARGET_VALUES, "
+        "TARGET_SERVER, REASON) VALUES ('k', 'KESTRUN_GRRES', '{\"ID_GRRES\":\"7\"}', 'update', "
+        "'[{\"ID_GRRES\":\"7\",\"NAME_GRRES\":\"Север\",\"CREATE_DATE\":null,\"DEL_PROP\":\"0\",\"DELETE_DATE\":null}]'"
+        ", "
+        "'[{\"ID_GRRES\":\"7\",\"NAME_GRRES\":\"Юг\",\"CREATE_DATE\":null,\"DEL_PROP\":\"0\",\"DELETE_DATE\":null}]', "
+        "'reserve', 'конфликт')"));
+    AdminResult result = runAdmin(both(QStringLiteral("sync")) << QStringLiteral("--dry-run"));
+    EXPECT_EQ(result.exitCode, 3) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("sync: 1 changes set aside on FROM")) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("KESTRUN_GRRES ID_GRRES=7 (update): конфликт; здесь: {NAME_GRRES=Север"))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("на сервере reserve: {NAME_GRRES=Юг")) << result.out.toStdString();
+
+    result = runAdmin(both(QStringLiteral("sync")) << QStringLiteral("--forget-set-aside"));
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(first->queryInteger(QStringLiteral("SELECT COUNT(*) FROM OUTAGE_MIRROR_SET_ASIDE")), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AdminPair, ::testing::ValuesIn(allBackends()), backendParamName);
 
 }  // namespace

@@ -110,14 +110,17 @@ TEST_P(MirrorTest, ReserveTakesTheOperationAfterTheMainCommitAndNeverHalfOfIt)
 {
     ScriptedDialogs dialogs;
     ErrorDialogInstalled report;
-    mainDb().exec(QStringLiteral("CREATE TABLE ONLY_ON_MAIN (N INTEGER)"));
+    // A copied table the reserve lacks.
+    reserveDb().exec(QStringLiteral("DROP TABLE KESTRUN_GRRES"));
 
     // Nothing waits on the reserve while the main server's transaction is
     // open (a silent reserve would hold the main server's locks).  At the
     // commit the first change succeeds on the reserve and the second fails
     // there: the reserve must not keep half of the operation.
     EXPECT_TRUE(noteExec(*base, Wrapper::Query, insertUser(1), false));
-    EXPECT_TRUE(noteExec(*base, Wrapper::Query, QStringLiteral("INSERT INTO ONLY_ON_MAIN (N) VALUES (1)"), false));
+    EXPECT_TRUE(noteExec(*base, Wrapper::Query,
+                         QStringLiteral("INSERT INTO KESTRUN_GRRES (ID_GRRES, NAME_GRRES) VALUES (1, 'Северная')"),
+                         false));
     EXPECT_FALSE(base->BDatabase.inTransaction());
     EXPECT_TRUE(base->MirrorToReserve);
     base->CommitAll();
@@ -224,9 +227,13 @@ TEST_P(OneServerWrapperTest, NextId)
     const auto base = start(0);
     base->ShowDbErrors = false;
     const QString maxId = QStringLiteral("SELECT MAX(TABNUM) ID FROM USER_PSW");
+    // The server took number 1 (its row says main): it gives out only
+    // identifiers ending in 1, above the largest stored one.
     EXPECT_EQ(NextId(maxId, base.get()), 1);  // empty table: NULL reads as 0
     db->exec(insertUser(41));
-    EXPECT_EQ(NextId(maxId, base.get()), 42);
+    EXPECT_EQ(NextId(maxId, base.get()), 51);
+    db->exec(insertUser(52));
+    EXPECT_EQ(NextId(maxId, base.get()), 61);
     EXPECT_EQ(NextId(QStringLiteral("SELECT TABNUM ID FROM USER_PSW WHERE TABNUM = -1"), base.get()), 0);
     EXPECT_EQ(NextId(QStringLiteral("SELECT MAX(ID) ID FROM NO_SUCH_TABLE"), base.get()), -1);
 }

@@ -232,7 +232,8 @@ TEST_P(EditingCommands, NewOutagesOfSpecies3And5NeedNoGroupOrRes)
             EXPECT_FALSE(form.isVisible());
         });
         a.editing().AddCommand();
-        const StoredOutage stored = database->read(++id);
+        id += 10;  // the next identifier of the server's class (number 1)
+        const StoredOutage stored = database->read(id);
         EXPECT_EQ(stored.species, c.species);
         EXPECT_EQ(stored.group, 0) << "a new outage must not take the group of the outage changed before";
         EXPECT_EQ(stored.res, 0);

@@ -65,7 +65,9 @@ TEST_P(SaveOutageTest, DateAndTimeFieldsCombineWholeDaysAndTimeOfDay)
         r.TimeOn = c.timeOn;
         const SaveOutageResult result = SaveOutage(0, r, {}, module.get());
         ASSERT_TRUE(result.saved());
-        EXPECT_EQ(result.id, ++id);
+        // The server (number 1) gives out identifiers ending in 1.
+        id = id == 0 ? 1 : id + 10;
+        EXPECT_EQ(result.id, id);
         EXPECT_NEAR(database->read(id).on, c.stored, 1e-9) << id;
     }
 }
@@ -168,9 +170,9 @@ TEST_P(SaveOutageTest, TwoWorkstationsInsertingAtOnceBothKeepTheirOutage)
     const SaveOutageResult result = SaveOutage(0, record(0, QStringLiteral("first#")), {}, module.get(), options);
     ASSERT_EQ(result.status, SaveStatus::Saved);
     EXPECT_EQ(secondId, 1);
-    EXPECT_EQ(result.id, 2);
+    EXPECT_EQ(result.id, 11);  // the next identifier of this server's class
     EXPECT_EQ(database->read(1).podst, QStringLiteral("second#"));
-    EXPECT_EQ(database->read(2).podst, QStringLiteral("first#"));
+    EXPECT_EQ(database->read(11).podst, QStringLiteral("first#"));
 }
 
 TEST_P(SaveOutageTest, AnIdentifierTakenEveryTimeIsReportedAfterAFewTries)

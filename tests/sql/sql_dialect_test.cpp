@@ -39,6 +39,9 @@ const Case kCases[] = {
     {"TO_DATE(:d, 'DD.MM.YYYY')", "TO_DATE(?1, 'DD.MM.YYYY')", "TO_TIMESTAMP($1, 'DD.MM.YYYY')::TIMESTAMP(0)"},
     {"SET DELETE_DATE = SYSDATE WHERE ID = 1", "SET DELETE_DATE = datetime('now','localtime') WHERE ID = 1",
      "SET DELETE_DATE = LOCALTIMESTAMP(0) WHERE ID = 1"},
+    // SQLite locks the database instead of rows (the driver begins with the write lock).
+    {"SELECT ID FROM T WHERE ID = 1 FOR UPDATE", "SELECT ID FROM T WHERE ID = 1 ",
+     "SELECT ID FROM T WHERE ID = 1 FOR UPDATE"},
     // Binds: numbered by first appearance, a repeated name keeps its number.
     {"WHERE NAME=:N AND (PWD=:p OR :n IS NULL)", "WHERE NAME=?1 AND (PWD=?2 OR ?1 IS NULL)",
      "WHERE NAME=$1 AND (PWD=$2 OR $1 IS NULL)"},

@@ -207,13 +207,14 @@ TEST_P(GroupEditorTest, AddedRowsTakeTheNextIdentifierAndTheServersDate)
         int expectedId;
         int expectedGroup;  // of the new item's record
     };
-    // An empty RES table gives the first identifier 1.  A RES added into an
-    // empty left list takes its group from the tree node, one added later from
-    // the selected left item, which stands outside every group.
+    // An empty RES table gives the first identifier 1; the server (number 1)
+    // gives out identifiers ending in 1.  A RES added into an empty left list
+    // takes its group from the tree node, one added later from the selected
+    // left item, which stands outside every group.
     const Case cases[] = {
-        {kEditGroups, kGroupPrompt, "Восточная", "KESTRUN_GRRES", "ID_GRRES", 2, 2},
+        {kEditGroups, kGroupPrompt, "Восточная", "KESTRUN_GRRES", "ID_GRRES", 11, 11},
         {kEditGroupMembers, kResPrompt, "Северный", "KESTRUN_RES", "ID_RES", 1, 1},
-        {kEditGroupMembers, kResPrompt, "Южный", "KESTRUN_RES", "ID_RES", 2, 0},
+        {kEditGroupMembers, kResPrompt, "Южный", "KESTRUN_RES", "ID_RES", 11, 0},
     };
     for (const Case& c : cases) {
         open(c.mode, 1);
@@ -286,7 +287,7 @@ TEST_P(GroupEditorTest, NamesThatWouldBreakAStatementAreStoredAndShownExactly)
             EXPECT_EQ(text(QStringLiteral("SELECT NAME_RES FROM KESTRUN_RES WHERE ID_RES = %1").arg(nextRes)), name);
             pick(editor->lbPGO, name);
             editor->sbIn->click();
-            ++nextRes;
+            nextRes += 10;  // the server's class: identifiers ending in 1
         }
     }
     // The tree shows every name as typed.

@@ -75,6 +75,11 @@ Translation translate(const QString& oracleSql, Target target)
             out.text += (pg ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(found->second);
         } else if (t.kind == Kind::String && t.text == QLatin1String("''")) {
             out.text += QStringLiteral("NULL");
+        } else if (!pg && t.isWord("FOR") && skipBlank(tokens, i + 1) < tokens.size() &&
+                   tokens[skipBlank(tokens, i + 1)].isWord("UPDATE")) {
+            // SQLite locks the whole database instead: the driver begins the
+            // transaction of a SELECT ... FOR UPDATE with the write lock.
+            i = skipBlank(tokens, i + 1);
         } else if (t.isWord("SYSDATE") && !qualified) {
             out.text += pg ? QStringLiteral("LOCALTIMESTAMP(0)") : QStringLiteral("datetime('now','localtime')");
         } else if (t.isWord("NVL") && !qualified && isFunctionCall(tokens, i)) {

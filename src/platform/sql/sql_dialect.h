@@ -13,6 +13,8 @@
 //   MINUS                                 EXCEPT
 //   ''                                    NULL (Oracle's empty text is NULL)
 //   from dual                             stays: the schema has a one-row DUAL
+//   SELECT ... FOR UPDATE                 SQLite: FOR UPDATE dropped (the driver
+//                                         takes the write lock instead)
 //   ORDER BY a, b DESC                    SQLite: a NULLS LAST, b DESC NULLS FIRST
 //                                         (NULLs sort as on PostgreSQL and Oracle)
 

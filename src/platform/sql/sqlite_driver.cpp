@@ -193,7 +193,9 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
         kind == StatementKind::Change || (kind == StatementKind::Query && !sqlite3_stmt_readonly(stmt));
     bool began = false;
     if (changes && kind != StatementKind::Ddl && !inTransaction()) {
-        run("BEGIN", sql);
+        // A SELECT ... FOR UPDATE takes the write lock at once, so that what
+        // it read cannot change before the transaction writes.
+        run(kind == StatementKind::Change && sqlite3_stmt_readonly(stmt) ? "BEGIN IMMEDIATE" : "BEGIN", sql);
         began = true;
     }
 

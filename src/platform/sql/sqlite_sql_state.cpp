@@ -30,6 +30,8 @@ QString sqliteSqlState(int extendedCode)
             return QStringLiteral("25006");  // as PostgreSQL's read-only transaction
         case SQLITE_TOOBIG:
             return QStringLiteral("22001");
+        case SQLITE_MISMATCH:
+            return QStringLiteral("22000");
         default:
             return QStringLiteral("HY000");
     }
