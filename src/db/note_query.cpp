@@ -52,6 +52,11 @@ void copyVariables(const DbStatement& from, DbStatement& to)
 // the main statement keeps its own result (rows affected) for the caller.
 void routedExecute(DbStatement& statement, TFOracleBase& base)
 {
+    // A main session without its connection checks the server again first:
+    // the flags below are otherwise those of a server that was away, and a
+    // change would be skipped as if the server took none.  Throws while the
+    // server stays away.
+    if (statement.session()) statement.session()->reconnectIfLost();
     const bool mainOnly = IsMainOnlyStatement(statement.sql());
     if (!base.MainWritable) {
         // A changing statement on a read-only main server is skipped and
@@ -81,6 +86,16 @@ QString failureText(const std::exception& error)
 
 void reportFailure(TFOracleBase& base, const char* prefix, const QString& message, const QString& statementText)
 {
+    if (!base.ADatabase.isLoggedOn()) {
+        // The server went away (or stayed away): that is what the user must
+        // hear, with the server's own words among the details.
+        base.NoteMainConnectionLost();
+        if (!base.ShowDbErrors) return;
+        const QString unreachable = base.MainUnreachableText();
+        ShowOraError(unreachable,
+                     message == unreachable ? statementText : message + QStringLiteral("\r\n\r\n") + statementText);
+        return;
+    }
     if (!base.ShowDbErrors) return;
     ShowOraError(QLatin1String(prefix) + QStringLiteral("\r\n") + message, statementText);
 }
