@@ -30,6 +30,11 @@ TFOracleBase* moduleOrDefault(TFOracleBase* base)
 // on which the other workstations would queue.
 void routedExecute(DbStatement& statement, TFOracleBase& base)
 {
+    // A main session without its connection checks the server again first:
+    // the flags below are otherwise those of a server that was away, and a
+    // change would be skipped as if the server took none.  Throws while the
+    // server stays away.
+    if (statement.session()) statement.session()->reconnectIfLost();
     const bool mainOnly = IsMainOnlyStatement(statement.sql());
     if (!base.MainWritable) {
         // A changing statement on a read-only main server is skipped and
@@ -101,6 +106,18 @@ void ReportDbFailure(TFOracleBase& base, const char* prefix, const std::exceptio
     const DbFailure failure = DbFailure::from(error);
     if (DbFailureCapture* capture = DbFailureCapture::current()) {
         capture->take(failure);
+        if (!base.ADatabase.isLoggedOn()) base.NoteMainConnectionLost();
+        return;
+    }
+    if (!base.ADatabase.isLoggedOn()) {
+        // The server went away (or stayed away): that is what the user must
+        // hear, with the server's own words among the details.
+        base.NoteMainConnectionLost();
+        if (!base.ShowDbErrors) return;
+        const QString unreachable = base.MainUnreachableText();
+        ShowOraError(unreachable, failure.message == unreachable
+                                      ? statementText
+                                      : failure.message + QStringLiteral("\r\n\r\n") + statementText);
         return;
     }
     if (!base.ShowDbErrors) return;

@@ -18,6 +18,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <chrono>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -49,6 +50,33 @@ void rollbackQuietly(DbSession& session)
 
 // The first line of a server's message, for the status line.
 QString shortMessage(const QString& message) { return message.section(QLatin1Char('\n'), 0, 0).trimmed(); }
+
+// Set while this thread checks the main server under the module's check lock.
+thread_local bool checkingMain = false;
+
+// The module's check lock for one check of the main server on this thread.
+// Not taken by a thread that checks already (a statement of the check, or a
+// dialog's event loop inside it), nor, without wait, while another thread
+// checks.
+class MainCheckLock {
+public:
+    MainCheckLock(std::mutex& mutex, bool wait)
+    {
+        if (checkingMain) return;
+        lock_ = wait ? std::unique_lock(mutex) : std::unique_lock(mutex, std::try_to_lock);
+        if (lock_.owns_lock()) checkingMain = true;
+    }
+    ~MainCheckLock()
+    {
+        if (lock_.owns_lock()) checkingMain = false;
+    }
+    MainCheckLock(const MainCheckLock&) = delete;
+    MainCheckLock& operator=(const MainCheckLock&) = delete;
+    bool owned() const { return lock_.owns_lock(); }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+};
 
 }  // namespace
 
@@ -133,10 +161,11 @@ void TFOracleBase::StartSessions(bool twoServers)
     MainAlive = false;
     ReserveAlive = false;
     ReserveIdle.set();
-    // One server: a lost connection is simply made again by the next
-    // statement.  With two, the server check decides which one is main.
-    ADatabase.setReconnectWhenLost(!twoServers);
-    BDatabase.setReconnectWhenLost(false);
+    // A statement that finds the main session without its connection runs
+    // the server check again first; the reserve session is logged on by the
+    // checks alone.
+    ADatabase.setReconnect([this](DbSession&) { reconnectMainSession(); });
+    BDatabase.setReconnect({});
 
     Standby.reset();
 
@@ -184,6 +213,7 @@ void TFOracleBase::stopThreads()
 void TFOracleBase::StopSessions()
 {
     Restarting = true;
+    ADatabase.setReconnect({});
     MirrorToReserve = false;
     JournalChanges = false;
     MainWritable = false;
@@ -218,6 +248,13 @@ bool TFOracleBase::ReadSrvRow(DbSession& session, int& main, int& second, int& r
 }
 
 bool TFOracleBase::CheckMainServer()
+{
+    const bool ok = decideMainServer();
+    setMainUnreachable(!ADatabase.isLoggedOn());
+    return ok;
+}
+
+bool TFOracleBase::decideMainServer()
 {
     int m = kModeNotRead, s = kModeNotRead, r = kModeNotRead;
     bool ok = ReadSrvRow(ADatabase, m, s, r);
@@ -356,6 +393,14 @@ bool TFOracleBase::CheckServers()
         WakeMainThread();
         return false;
     }
+    const MainCheckLock lock(mainCheckMutex_, false);
+    // The main watch thread checks right now: its result stands.
+    if (!lock.owned()) return MainAlive;
+    return checkServersNow();
+}
+
+bool TFOracleBase::checkServersNow()
+{
     MainAlive = CheckMainServer();
     if (journalByRows_) {
         if (ReserveAlive)
@@ -398,6 +443,62 @@ void TFOracleBase::RecheckServers()
     MirrorToReserve = false;
     MainWritable = false;
     CheckServers();
+}
+
+void TFOracleBase::CheckMainServerInBackground()
+{
+    const MainCheckLock lock(mainCheckMutex_, true);
+    MainAlive = CheckMainServer();
+}
+
+bool TFOracleBase::ReconnectMain()
+{
+    try {
+        ADatabase.reconnectIfLost();
+    } catch (...) {
+        // Told by the result and the status line.
+    }
+    return ADatabase.isLoggedOn();
+}
+
+void TFOracleBase::reconnectMainSession()
+{
+    {
+        // A check under way on another thread decides on its own; this
+        // statement then fails, and the next one finds its result.
+        const MainCheckLock lock(mainCheckMutex_, false);
+        if (lock.owned() && !Restarting) checkServersNow();
+    }
+    if (!ADatabase.isLoggedOn()) throw DbError(MainUnreachableText(), {}, QStringLiteral("08001"));
+}
+
+QString TFOracleBase::MainUnreachableText() const
+{
+    return QStringLiteral(
+               "Нет связи с сервером баз данных %1.\nПрочитать или сохранить данные сейчас нельзя; когда сервер "
+               "станет доступен, следующее действие снова подключится к нему.")
+        .arg(serverLabel(ADatabase.database()));
+}
+
+bool TFOracleBase::MainUnreachable() const
+{
+    std::lock_guard lock(warningMutex_);
+    return mainUnreachable_;
+}
+
+void TFOracleBase::NoteMainConnectionLost()
+{
+    if (!ADatabase.isLoggedOn()) setMainUnreachable(true);
+}
+
+void TFOracleBase::setMainUnreachable(bool unreachable)
+{
+    {
+        std::lock_guard lock(warningMutex_);
+        if (mainUnreachable_ == unreachable) return;
+        mainUnreachable_ = unreachable;
+    }
+    publishWarning();
 }
 
 bool TFOracleBase::CatchUp()
@@ -601,7 +702,12 @@ void TFOracleBase::CommitAll()
 void TFOracleBase::RollbackAll()
 {
     deferredMirrors_.clear();
-    if (!MainWritable) return;
+    if (!MainWritable) {
+        // A transaction lost with the connection left nothing on the server;
+        // forgetting it lets the session log on again.
+        if (ADatabase.inTransaction() && !ADatabase.isLoggedOn()) ADatabase.rollback();
+        return;
+    }
     transactionKeys_.clear();
     if (ADatabase.inTransaction()) ADatabase.rollback();
     if (BDatabase.inTransaction()) BDatabase.rollback();
@@ -636,8 +742,11 @@ QString TFOracleBase::conflictText() const
 QString TFOracleBase::ServerWarning() const
 {
     QStringList lines;
+    // The texts name the servers: read before the lock, as the sessions lock too.
+    const QString unreachable = MainUnreachableText();
     if (TwoMains()) lines << conflictText();
     std::lock_guard lock(warningMutex_);
+    if (mainUnreachable_) lines.prepend(unreachable);
     for (const auto& [source, reason] : behindReasons_) lines << reason;
     return lines.join(QLatin1Char('\n'));
 }

@@ -100,6 +100,24 @@ public:
     bool SwapServers();
     bool CheckServers();
     void RecheckServers();
+    // The main watch thread's check: CheckMainServer into MainAlive, after
+    // any check of the main server that another thread is running.
+    void CheckMainServerInBackground();
+
+    // A statement, or a form about to store something, found the main
+    // session without its connection (the server was away at an earlier
+    // action, or went away since): the server check runs again now, so that
+    // the session logs on again (with two servers, to the server the check
+    // chooses) and the flags are those of the server that answers.  True
+    // when the main session is logged on afterwards.  Never throws.
+    bool ReconnectMain();
+    // No connection to the main server: it could not be reached at the last
+    // check, or a statement lost the connection.  Cleared by the first check
+    // that logs on again.
+    bool MainUnreachable() const;
+    QString MainUnreachableText() const;
+    // A statement failed and left the main session without its connection.
+    void NoteMainConnectionLost();
     void CommitAll();
     void RollbackAll();
 
@@ -165,6 +183,14 @@ private:
     // Sets MainWritable and JournalChanges from what the rows allow and the
     // two-mains test; never switches MirrorToReserve on.
     void applyServerFlags();
+    // CheckMainServer without telling whether the main server answers.
+    bool decideMainServer();
+    // CheckServers' check itself: the main server, then the reserve side.
+    bool checkServersNow();
+    // The main session's reconnect action; throws DbError when the session
+    // is still without its connection afterwards.
+    void reconnectMainSession();
+    void setMainUnreachable(bool unreachable);
     // After a check of the reserve: catch up when it answers, otherwise tell
     // whether it is behind.
     void followReserve();
@@ -202,7 +228,13 @@ private:
     // Databases known to have the journal's tables (user-interface thread).
     QStringList journalReady_;
 
+    // Held by whoever checks the main server outside StartSessions (the
+    // watch thread, the tick, a reconnect), so that two checks never log the
+    // main session on and off, or swap the servers, under each other.
+    std::mutex mainCheckMutex_;
+
     mutable std::mutex warningMutex_;
+    bool mainUnreachable_ = false;
     std::map<QString, QString> behindReasons_;
     QString publishedWarning_;
 };

@@ -38,7 +38,7 @@ void TBaseMainThread::RunCheck()
 {
     SetState(Checking);
     try {
-        if (!StopRequested()) base_.MainAlive = base_.CheckMainServer();
+        if (!StopRequested()) base_.CheckMainServerInBackground();
     } catch (...) {
         // A failed check changes only what the check itself set.
     }

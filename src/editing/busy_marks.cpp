@@ -86,8 +86,9 @@ BusyMarkTake TakeBusyMark(int id, const QString& mark, TFOracleBase* base)
     for (int attempt = 0; attempt < 2; ++attempt) {
         TNoteQuery query(base);
         // Without changes on the main server nothing could be written; the
-        // wrappers would skip the statement and call it done.
-        if (!query.base().MainWritable) return {MarkTake::Failed, {}};
+        // wrappers would skip the statement and call it done.  A main server
+        // that was away at an earlier action is checked again first.
+        if (!query.base().ReconnectMain() || !query.base().MainWritable) return {MarkTake::Failed, {}};
         query.addLine(QStringLiteral("UPDATE KESTRUNS SET HWO_EDIT = :MARK"));
         query.addLine(QStringLiteral("WHERE ID_KESTRUNS = ") + QString::number(id));
         query.addLine(QStringLiteral("AND DEL_PROP = 0 AND (HWO_EDIT IS NULL OR HWO_EDIT = :MARK)"));

@@ -223,6 +223,9 @@ SaveOutageResult SaveOutage(int id, const Undersupply& record, const QString& bu
 {
     TFOracleBase* module = base ? base : TFOracleBase::Default();
     if (!module) return {SaveStatus::Failed, id, QStringLiteral("no database module")};
+    // A main server that was away at an earlier action is checked again
+    // first: until then its flags are those of the check that missed it.
+    if (!module->ReconnectMain()) return {SaveStatus::Failed, id, module->MainUnreachableText()};
     // The wrappers would skip the statement and call it done: say so instead.
     if (!module->MainWritable) return {SaveStatus::ServerReadOnly, id, {}};
 

@@ -24,4 +24,11 @@ QString Workstation::ComputerName() const
 
 int Workstation::AccessLevel() const { return accessLevel ? *accessLevel : session().AccessLevel; }
 
-bool Workstation::mainWritable() const { return module().MainWritable.load(); }
+bool Workstation::mainWritable() const
+{
+    // After a lost connection the flag is that of the check that missed the
+    // server: check it again first.
+    TFOracleBase& base = module();
+    base.ReconnectMain();
+    return base.MainWritable.load();
+}

@@ -26,6 +26,7 @@ struct Workstation {
     // for a missing host name).
     QString ComputerName() const;
     int AccessLevel() const;
-    // The main server takes changes now.
+    // The main server takes changes now (a main session that lost its
+    // connection logs on again first).
     bool mainWritable() const;
 };

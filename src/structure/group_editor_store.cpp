@@ -17,7 +17,10 @@ TFOracleBase* GroupEditorStore::base() const { return base_ ? base_ : TFOracleBa
 
 bool GroupEditorStore::mainWritable() const
 {
-    const TFOracleBase* module = base();
+    TFOracleBase* module = base();
+    // After a lost connection the flag is that of the check that missed the
+    // server: check it again first.
+    if (module) module->ReconnectMain();
     return module && module->MainWritable.load();
 }
 

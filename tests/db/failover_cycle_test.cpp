@@ -8,58 +8,14 @@
 #include "db/watch_threads.h"
 #include "platform/sql/db_statement.h"
 #include "platform/sql/schema_setup.h"
+#include "support/private_cluster.h"
 #include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QThread>
 
 namespace {
-
-// A PostgreSQL cluster in a temporary folder, stopped again at the end.
-class PrivateCluster {
-public:
-    PrivateCluster()
-    {
-        QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFile::ExeOther | QFile::ReadOther);
-        port_ = run({"free-port"}).trimmed();
-        ok_ = !port_.isEmpty() && !run({"init", dataDir(), port_}).isNull() && start();
-    }
-    ~PrivateCluster() { stop(); }
-
-    bool ok() const { return ok_; }
-    QString connectId() const { return QStringLiteral("host=127.0.0.1 port=%1 dbname=postgres").arg(port_); }
-    bool start() { return !run({"start", dataDir()}).isNull(); }
-    void stop() { run({"stop", dataDir()}); }
-
-private:
-    static QString script()
-    {
-        const QString fromEnvironment = qEnvironmentVariable("OUTAGE_PG_CLUSTER_SCRIPT");
-        return fromEnvironment.isEmpty() ? QStringLiteral(OUTAGE_SOURCE_DIR "/scripts/pg_cluster.sh") : fromEnvironment;
-    }
-    QString dataDir() const { return dir_.filePath(QStringLiteral("cluster")); }
-    // Standard output of the script; a null string when it failed.
-    static QString run(const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(script(), arguments);
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0) {
-            ADD_FAILURE() << "pg_cluster.sh " << arguments.join(' ').toStdString() << ": "
-                          << process.readAllStandardError().toStdString();
-            return {};
-        }
-        return QString::fromLocal8Bit(process.readAllStandardOutput()) + QStringLiteral(" ");
-    }
-
-    QTemporaryDir dir_;
-    QString port_;
-    bool ok_ = false;
-};
 
 TEST(FailOverCycle, NoticeWhileTheMainServerIsDown)
 {

@@ -5,6 +5,7 @@
 #include "platform/sql/db_statement.h"
 #include "platform/sql/schema_setup.h"
 #include "platform/sql/session_label.h"
+#include "support/private_cluster.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -155,6 +156,54 @@ TEST_P(DbSessionTest, ALostConnectionIsMadeAgainByTheNextStatementUnlessATransac
     session.commit();
     EXPECT_EQ(count("SRV"), 1);
     EXPECT_EQ(db->queryInteger("SELECT SECOND FROM SRV"), 3);
+}
+
+// The server stops and starts again: every statement meanwhile tries to log
+// on again (a log-on that failed leaves the session waiting for the next
+// try, not logged off for good), and the first one after the start works.
+TEST(DbSessionReconnect, EveryStatementTriesAgainUntilTheServerIsBack)
+{
+    if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL configured (OUTAGE_PG_MAIN)";
+    PrivateCluster cluster;
+    ASSERT_TRUE(cluster.ok());
+    DbSession session;
+    session.setLogon(cluster.connectId(), TestDatabase::clusterUser(), {});
+    session.logOn();
+    int tries = 0;
+    session.setReconnect([&](DbSession& s) {
+        ++tries;
+        s.logOn();
+        // The action's own statements do not start another try.
+        DbStatement probe(&s);
+        probe.setSql(QStringLiteral("SELECT 1"));
+        probe.execute();
+    });
+    const auto select = [&] {
+        DbStatement s(&session);
+        s.setSql(QStringLiteral("SELECT 1 X"));
+        s.open();
+        return s.fieldAsInteger(QStringLiteral("X"));
+    };
+
+    cluster.stop();
+    EXPECT_THROW(select(), DbError);  // meets the closed connection
+    EXPECT_EQ(tries, 0);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        EXPECT_THROW(select(), DbError);
+        EXPECT_EQ(tries, attempt);
+        EXPECT_FALSE(session.isLoggedOn());
+    }
+    ASSERT_TRUE(cluster.start());
+    EXPECT_EQ(select(), 1);
+    EXPECT_EQ(tries, 4);
+    EXPECT_TRUE(session.isLoggedOn());
+    EXPECT_EQ(select(), 1);
+    EXPECT_EQ(tries, 4);
+
+    // Without an action a session stays without its connection.
+    session.setReconnect({});
+    session.logOff();
+    EXPECT_THROW(select(), DbError);
 }
 
 TEST_P(DbSessionTest, SchemaIsDetectedAndCreatedOnce)

@@ -144,26 +144,48 @@ void DbSession::logOff()
     driver_.reset();
 }
 
-void DbSession::setReconnectWhenLost(bool on)
+void DbSession::setReconnect(std::function<void(DbSession&)> action)
 {
     std::lock_guard lock(mutex_);
-    reconnectWhenLost_ = on;
+    reconnect_ = std::move(action);
 }
+
+void DbSession::setReconnectWhenLost(bool on)
+{
+    setReconnect(on ? std::function<void(DbSession&)>([](DbSession& session) { session.logOn(); }) : nullptr);
+}
+
+namespace {
+
+// Set while this thread runs a reconnect action: the statements of the
+// action itself (a server check, the after-logon callback) do not start
+// another one.
+thread_local bool runningReconnect = false;
+
+}  // namespace
 
 void DbSession::reconnectIfLost()
 {
+    std::function<void(DbSession&)> action;
     {
         std::lock_guard lock(mutex_);
-        // A driver without its connection: lost, not logged off.
-        if (!reconnectWhenLost_ || transactionLost_ || !driver_ || driver_->isConnected()) return;
+        if (!reconnect_ || transactionLost_ || (driver_ && driver_->isConnected())) return;
+        action = reconnect_;
     }
-    logOn();
+    if (runningReconnect) return;
+    runningReconnect = true;
+    struct Done {
+        ~Done() { runningReconnect = false; }
+    } done;
+    // Outside the lock: the action logs on, which runs the after-logon
+    // callback, and may wait for another thread's use of this session.
+    action(*this);
 }
 
 void DbSession::noteFailure(bool wasInTransaction)
 {
     std::lock_guard lock(mutex_);
-    if (reconnectWhenLost_ && wasInTransaction && driver_ && !driver_->isConnected()) transactionLost_ = true;
+    if (reconnect_ && wasInTransaction && driver_ && !driver_->isConnected()) transactionLost_ = true;
 }
 
 bool DbSession::isLoggedOn() const

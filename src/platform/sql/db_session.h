@@ -60,13 +60,18 @@ public:
     // Logged on over a connection that is still usable.
     bool isLoggedOn() const;
 
-    // A session that lost its connection (the server restarted, or stayed
-    // silent past the answer wait) logs on again before its next statement,
-    // unless a transaction was open: what it held is gone, and the caller
-    // must hear of it.  Off by default: with a reserve server the module's
-    // server check decides where to log on.
+    // What the session does when a statement finds it without a usable
+    // connection (it was lost, the last log-on failed, or the session was
+    // logged off): the action logs on again, or chooses where to, and throws
+    // DbError when that is not possible now.  It does not run while a
+    // transaction lost with the connection waits for the caller's rollback
+    // (what it held is gone, and the caller must hear of it), nor for the
+    // statements the action itself runs.  Empty (the default): a statement
+    // without a connection fails.
+    void setReconnect(std::function<void(DbSession&)> action);
+    // The plain action: log on again to the same server.
     void setReconnectWhenLost(bool on);
-    // Logs on again when the session lost its connection and reconnects.
+    // Runs the reconnect action when the session has no usable connection.
     // Throws DbError when the server still cannot be reached.
     void reconnectIfLost();
     // After a failed statement: on a session that reconnects, a connection
@@ -101,7 +106,7 @@ private:
     DbTimeouts timeouts_;
     std::unique_ptr<DbDriver> driver_;
     std::function<void(DbSession&)> afterLogon_;
-    bool reconnectWhenLost_ = false;
+    std::function<void(DbSession&)> reconnect_;
     bool transactionLost_ = false;
     QString module_;
     QString action_;
