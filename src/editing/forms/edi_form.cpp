@@ -1,5 +1,6 @@
 #include "editing/forms/edi_form.h"
 
+#include "access/access_levels.h"
 #include "app/session_state.h"
 #include "editing/busy_marks.h"
 #include "editing/entry_form_layout.h"
@@ -483,6 +484,8 @@ void TEdiForm::SpeedButton1_1Click()
 void TEdiForm::FormClose()
 {
     // Only this workstation's own mark is freed; a mark held elsewhere stays.
+    // A user who may only look took none.
+    if (!MayChangeOutages(station_.AccessLevel())) return;
     try {
         FreeOwnBusyMark(state().CurrentId, station_.ComputerName(), station_.base);
     } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 #include "editing/forms/editing_dialogs.h"
 
+#include "access/access_levels.h"
 #include "app/session_state.h"
 #include "editing/busy_marks.h"
 #include "editing/delete_question.h"
@@ -79,8 +80,12 @@ void EditingDialogs::ChangeCommand()
     form.FillGroupList();
     form.ComboBox2->clear();
 
+    const int level = station_.AccessLevel();
+    // Users who may only look see the outage in a form they cannot change:
+    // a look needs no mark and must not keep a dispatcher out.
+    const bool readOnly = !MayChangeOutages(level);
     bool free = state.ReadMark.isEmpty();
-    if (free) {
+    if (free && !readOnly) {
         // Another workstation may have taken it since the read: the take
         // itself decides.
         const BusyMarkTake take = form.TakeOwnMark();
@@ -89,7 +94,6 @@ void EditingDialogs::ChangeCommand()
             free = false;
         }
     }
-    const int level = station_.AccessLevel();
     if (free) {
         ShowStatus(form.StaticText1_1, kStatusEditing, kStatusFree);
         form.SpeedButton1_1->hide();
@@ -99,8 +103,6 @@ void EditingDialogs::ChangeCommand()
     }
     for (QPushButton* button : {form.BitBtn1, form.BitBtn2, form.BitBtn3}) button->setEnabled(free);
 
-    // Users who may only look see the outage in a form they cannot change.
-    const bool readOnly = level == 2 || level == 4;
     form.Panel1->setEnabled(!readOnly);
     form.Panel2->setEnabled(!readOnly);
     if (readOnly) {
