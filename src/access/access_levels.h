@@ -17,3 +17,7 @@ AccessLayout AccessLayoutFor(int accessLevel);
 
 // Whether the fault-distance panel (Panel7) is shown on the 110 kV line page.
 bool FaultDistancePanelShown(int accessLevel);
+
+// Whether the level may change outages (and so takes busy marks): not the
+// levels 2 and 4, who may only look.
+bool MayChangeOutages(int accessLevel);

@@ -1,5 +1,6 @@
 #include "access/login_queries.h"
 
+#include "access/address_pattern.h"
 #include "db/note_query.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
@@ -19,10 +20,7 @@ QString UpperLatinLetters(const QString& text)
     return result;
 }
 
-QString ProgramExeName()
-{
-    return UpperLatinLetters(executableFileName());
-}
+QString ProgramExeName() { return UpperLatinLetters(executableFileName()); }
 
 QString UnknownUserMessage(const QString& shownName)
 {
@@ -59,11 +57,10 @@ std::optional<LoginUser> FindLoginUser(DbSession& db, const QString& name, const
         query.declareVariable(QStringLiteral("P"), DbType::Text);
         query.setText(QStringLiteral("P"), password);
     }
-    query.addLine(QStringLiteral("AND (IPADR LIKE :H OR IPADR IS NULL OR IPADR = '')"));
     query.addLine(QStringLiteral("AND WENABLED = 'T'"));
-    query.declareVariable(QStringLiteral("H"), DbType::Text);
-    query.setText(QStringLiteral("H"), QLatin1Char('%') + hostAddress + QLatin1Char('%'));
     query.open();
+    // The address pattern is matched here: whole addresses, not parts of them.
+    while (!query.eof() && !AddressPatternAdmits(query.fieldAsText(QStringLiteral("IPADR")), hostAddress)) query.next();
     if (query.eof()) return std::nullopt;
 
     LoginUser user;

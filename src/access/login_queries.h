@@ -28,7 +28,8 @@ QString UnknownUserMessage(const QString& shownName);
 QString NoRightsMessage(const QString& exeName);
 
 // Looks for an enabled user row that admits this name (compared without regard
-// to case, Cyrillic letters included), password and workstation address.  An
+// to case, Cyrillic letters included), password and workstation address (the
+// row's IPADR pattern, see AddressPatternAdmits).  An
 // empty name or password matches only a row whose column is empty (NULL).
 // Logs the session on when it is not.  Throws DbError.
 std::optional<LoginUser> FindLoginUser(DbSession& db, const QString& name, const QString& password,

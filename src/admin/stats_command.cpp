@@ -6,6 +6,7 @@
 #include "admin/report_options.h"
 #include "db/oracle_base.h"
 #include "exchange/xlsx_writer.h"
+#include "platform/private_file.h"
 #include "platform/sql/db_error.h"
 #include "register/outage_kinds.h"
 #include "statistics/forms/statistics_print.h"
@@ -13,7 +14,6 @@
 #include "statistics/statistics_sheet.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 #include <memory>
 
@@ -38,9 +38,8 @@ StatisticsBreakdown breakdownOption(const AdminArguments& args)
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AdminFailure(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
+    QString error;
+    if (!ReplaceFileContents(path, bytes, FileModeOnReplace::OwnerOnly, &error)) throw AdminFailure(error);
 }
 
 int runStats(const AdminArguments& args)

@@ -8,6 +8,7 @@
 #include "db/server_label.h"
 #include "db/server_number.h"
 #include "db/server_timeouts.h"
+#include "db/server_tls.h"
 #include "db/watch_threads.h"
 #include "platform/host_info.h"
 #include "platform/ini_file.h"
@@ -148,6 +149,7 @@ void TFOracleBase::ReadServerSettings(DbSession& session, int number)
     session.setLogon(ini.readString(alias, QStringLiteral("SERVER_NAME"), kDefaultServerName),
                      ini.readString(alias, QStringLiteral("USER_NAME"), kDefaultUserName),
                      ini.readString(alias, QStringLiteral("PASSWORD_"), defaultPassword));
+    session.setTls(ReadServerTls(ini, alias, startFolder_));
     AutoConnect = ini.readBool(QStringLiteral("Timer") + suffix, QStringLiteral("AutoConnect"), false);
 }
 
@@ -371,6 +373,9 @@ bool TFOracleBase::SwapServers()
     const QString mainDatabase = ADatabase.database(), mainUser = ADatabase.user(), mainPassword = ADatabase.password();
     ADatabase.setLogon(BDatabase.database(), BDatabase.user(), BDatabase.password());
     BDatabase.setLogon(mainDatabase, mainUser, mainPassword);
+    const DbTls mainTls = ADatabase.tls();
+    ADatabase.setTls(BDatabase.tls());
+    BDatabase.setTls(mainTls);
     Standby.serversSwapped();
 
     try {

@@ -47,6 +47,7 @@ using Setter = std::function<bool(const QString& value, Undersupply& record)>;
 struct KeyRule {
     const char16_t* key;
     Setter set;
+    bool storedText = false;  // goes whole into one of the outage's text columns
 };
 
 Setter text(QString Undersupply::*field)
@@ -101,11 +102,11 @@ const std::vector<KeyRule>& keyRules()
              r.PowerNotGiven = *amount;
              return true;
          }},
-        {u"ps", text(&Undersupply::PodstText)},
-        {u"rp", text(&Undersupply::RpTpText)},
-        {u"fd", text(&Undersupply::FiderText)},
-        {u"rn", text(&Undersupply::RegionText)},
-        {u"prich", text(&Undersupply::ReasonText)},
+        {u"ps", text(&Undersupply::PodstText), true},
+        {u"rp", text(&Undersupply::RpTpText), true},
+        {u"fd", text(&Undersupply::FiderText), true},
+        {u"rn", text(&Undersupply::RegionText), true},
+        {u"prich", text(&Undersupply::ReasonText), true},
     };
     return rules;
 }
@@ -130,28 +131,61 @@ QStringList RequestFileLines(const QString& text)
     return lines;
 }
 
-bool ApplyRequestLine(const QString& line, Undersupply& record)
+QString RequestTextTooLongText(const QString& key)
+{
+    return QStringLiteral(
+               "В файле заявки текст «%1» длиннее %2 символов: в ведомость он не поместится, "
+               "файл не прочитан до конца.")
+        .arg(key)
+        .arg(kRequestTextLimit);
+}
+
+QString RequestFileTooLargeText(const QString& path)
+{
+    return QStringLiteral("Файл заявки %1 больше 1 МБ. Заявка так велика быть не может; файл не прочитан.").arg(path);
+}
+
+bool ApplyRequestLine(const QString& line, Undersupply& record, QString* problem)
 {
     const qsizetype split = line.indexOf(QStringLiteral(": "));
     if (split < 0) return true;
     const QString key = line.left(split);
     const QString value = line.mid(split + 2);
-    for (const KeyRule& rule : keyRules())
-        if (key == QStringView(rule.key) && !rule.set(value, record)) return false;
+    for (const KeyRule& rule : keyRules()) {
+        if (key != QStringView(rule.key)) continue;
+        // Characters, as the database counts them, not UTF-16 units.
+        if (rule.storedText && value.size() > kRequestTextLimit && value.toUcs4().size() > kRequestTextLimit) {
+            if (problem) *problem = RequestTextTooLongText(key);
+            return false;
+        }
+        if (!rule.set(value, record)) return false;
+    }
     return true;
 }
 
-bool ApplyRequestBytes(const QByteArray& bytes, Undersupply& record)
+bool ApplyRequestBytes(const QByteArray& bytes, Undersupply& record, QString* problem)
 {
     for (const QString& line : RequestFileLines(decodeExternalText(bytes)))
-        if (!ApplyRequestLine(line, record)) return false;
+        if (!ApplyRequestLine(line, record, problem)) return false;
     return true;
 }
 
 bool ImportRequestFile(const QString& path, Undersupply& record, QString* error)
 {
     QFile file(path);
-    const bool ok = file.open(QIODevice::ReadOnly) && ApplyRequestBytes(file.readAll(), record);
-    if (!ok && error) *error = RequestFileErrorText();
+    QString problem;
+    bool ok = file.open(QIODevice::ReadOnly);
+    if (ok) {
+        // The size of the file opened (not of the name, which may change),
+        // and never more than the limit read: a huge file is refused unread.
+        const QByteArray bytes = file.size() > kRequestFileLimit ? QByteArray() : file.read(kRequestFileLimit + 1);
+        if (file.size() > kRequestFileLimit || bytes.size() > kRequestFileLimit) {
+            problem = RequestFileTooLargeText(path);
+            ok = false;
+        } else {
+            ok = file.error() == QFileDevice::NoError && ApplyRequestBytes(bytes, record, &problem);
+        }
+    }
+    if (!ok && error) *error = problem.isEmpty() ? RequestFileErrorText() : problem;
     return ok;
 }

@@ -4,10 +4,10 @@
 
 #include "exchange/compound_file.h"
 #include "exchange/little_endian.h"
+#include "platform/private_file.h"
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -397,11 +397,6 @@ bool WriteXlsWorkbook(const QString& path, const XlsSheet& sheet, QString* error
         if (error) *error = buildError;
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
-        if (error) *error = QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    // The register is the company's: the file is for the user alone.
+    return ReplaceFileContents(path, image, FileModeOnReplace::OwnerOnly, error);
 }

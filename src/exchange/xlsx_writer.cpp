@@ -1,5 +1,7 @@
 #include "exchange/xlsx_writer.h"
 
+#include "platform/private_file.h"
+
 #include <xlsxwriter.h>
 #include <QFile>
 #include <QFileInfo>
@@ -82,6 +84,8 @@ bool WriteXlsxWorkbook(const QString& path, const XlsSheet& sheet, QString* erro
     const CNumericLocale numbers;
     const QString partial = path + QStringLiteral(".part");
     const QByteArray partialName = QFile::encodeName(partial);
+    // The library fills the file made here, for the user alone.
+    if (!RecreateOwnerOnlyFile(partial, error)) return false;
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;  // rows go to disk as they are written
     lxw_workbook* book = workbook_new_opt(partialName.constData(), &options);

@@ -1,10 +1,10 @@
 #include "platform/ini_file.h"
 
+#include "platform/private_file.h"
 #include "platform/text_codec.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <optional>
 #include <utility>
@@ -190,9 +190,13 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
 
     QString text = ini.lines.join(ini.newline);
     if (ini.endsWithNewline) text += ini.newline;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        return fail(errorText, QStringLiteral("Не удалось записать файл %1: %2").arg(path_, file.errorString()));
+    // Written beside and renamed over: a symbolic link planted under the
+    // file's name is refused, never followed.
+    QString writeError;
+    if (!ReplaceFileContents(path_, text.toUtf8(), FileModeOnReplace::KeepExisting, &writeError)) {
+        qWarning("%s", qUtf8Printable(writeError));
+        return fail(errorText, writeError);
+    }
     return true;
 }
 

@@ -2,14 +2,17 @@
 // login, the dialog, name and password matching, address patterns, rights
 // and access groups, and the address recorded on the user's row.
 
+#include "access/failed_login.h"
 #include "access/forms/note_login.h"
 #include "access/login_fixture.h"
 #include "support/scripted_dialogs.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -31,6 +34,7 @@ protected:
         login->setCommandLine(commandLine);
         login->setHostAddressSource([this] { return host; });
         login->setProgramExeName(kTestProgram);
+        login->setRetryDelay({});  // the wait after a refusal has a test of its own
         return login;
     }
 
@@ -104,6 +108,56 @@ TEST_P(LoginTest, RefusedCommandLineShowsTheDialogWithTheName)
     EXPECT_EQ(::session().UserTabNum, 1);
 }
 
+TEST_P(LoginTest, RefusalIsRecordedAndTheNextTryWaitsWithoutBlockingTheWindow)
+{
+    addGrantedUser(1, QStringLiteral("demo"), QStringLiteral("demo"));
+    std::vector<QString> recorded;
+    SetFailedLoginSink([&](const QString& line) { recorded.push_back(line); });
+    const auto restoreSink = qScopeGuard([] { SetFailedLoginSink({}); });
+    std::vector<int> waitsAsked;
+
+    ScriptedDialogs dialogs;
+    dialogs->expectModal(QStringLiteral("LoginForm"), [&](QDialog& form) {
+        auto& login = static_cast<TNoteLogin&>(form);
+        login.setRetryDelay([&](int refusals) {
+            waitsAsked.push_back(refusals);
+            return 300 * refusals;
+        });
+        login.Edit1->setText(QStringLiteral("demo"));
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            QTest::keyClicks(login.Edit2, QStringLiteral("wrong-secret"));
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(login.Edit2, Qt::Key_Return);
+            EXPECT_TRUE(login.isVisible());
+            EXPECT_FALSE(login.OKBtn->isEnabled());
+            // The window goes on taking keys; Enter does nothing until OK is back.
+            QTest::keyClicks(login.Edit2, QStringLiteral("demo"));
+            EXPECT_EQ(login.Edit2->text(), QStringLiteral("demo"));
+            QTest::keyClick(login.Edit2, Qt::Key_Return);
+            EXPECT_TRUE(login.isVisible());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return login.OKBtn->isEnabled(); }, 5000));
+            EXPECT_GE(clock.elapsed(), 300 * attempt - 50);
+            login.Edit2->clear();
+        }
+        QTest::keyClicks(login.Edit2, QStringLiteral("demo"));
+        QTest::keyClick(login.Edit2, Qt::Key_Return);
+        EXPECT_FALSE(login.isVisible());
+        return login.result();
+    });
+    for (int i = 0; i < 2; ++i)
+        dialogs->expectMessage(kErrorCaption, UnknownUserMessage(QStringLiteral("DEMO")), MessageButton::Cancel);
+    auto login = makeLogin();
+    EXPECT_EQ(login->ShowModal(), 1);
+    EXPECT_EQ(waitsAsked, (std::vector<int>{1, 2}));  // longer after each refusal in a row
+    ASSERT_EQ(recorded.size(), 2u);
+    for (const QString& line : recorded) {
+        EXPECT_TRUE(line.contains(QStringLiteral("\"DEMO\""))) << line.toStdString();
+        EXPECT_TRUE(line.contains(kTestHost)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("wrong"))) << line.toStdString();
+    }
+}
+
 TEST_P(LoginTest, NameIgnoresCaseCyrillicIncluded)
 {
     addGrantedUser(3, QStringLiteral("Петров"), QStringLiteral("Пароль1"));
@@ -132,12 +186,9 @@ TEST_P(LoginTest, EmptyNameAndPasswordMatchOnlyEmptyColumns)
         bool accepted;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, "", "", true},
-        {QStringLiteral("x"), std::nullopt, "", "", false},
-        {std::nullopt, QStringLiteral("p"), "", "", false},
-        {std::nullopt, QStringLiteral("p"), "", "p", true},
-        {QStringLiteral("x"), std::nullopt, "x", "", true},
-        {QStringLiteral("x"), QStringLiteral("p"), "x", "", false},
+        {std::nullopt, std::nullopt, "", "", true},         {QStringLiteral("x"), std::nullopt, "", "", false},
+        {std::nullopt, QStringLiteral("p"), "", "", false}, {std::nullopt, QStringLiteral("p"), "", "p", true},
+        {QStringLiteral("x"), std::nullopt, "x", "", true}, {QStringLiteral("x"), QStringLiteral("p"), "x", "", false},
         {std::nullopt, std::nullopt, "x", "", false},
     };
     for (const Case& c : cases) {
@@ -165,9 +216,14 @@ TEST_P(LoginTest, AddressPatternAdmitsTheWholeAddressOnly)
         {QStringLiteral("10.20.30.1; 10.20.30.40; 10.20.30.7"), true},
         {std::nullopt, true},
         {QStringLiteral(""), true},
-        {QStringLiteral("10.20.30.41"), false},   // another workstation
-        {QStringLiteral("10.20.30"), false},      // only the first part of this address
+        {QStringLiteral("10.20.30.41"), false},  // another workstation
+        {QStringLiteral("10.20.30"), false},     // only the first part of this address
         {QStringLiteral("192.168.0.1, 10.20.30."), false},
+        {QStringLiteral("10.20.30.401"), false},  // holds this address as a part only
+        {QStringLiteral("110.20.30.40 10.20.30.400"), false},
+        {QStringLiteral("10.20.30.*"), true},
+        {QStringLiteral("10.20.31.*;10.20.32.*"), false},
+        {QStringLiteral("192.168.0.1,10.20.*.40"), true},
     };
     for (const Case& c : cases) {
         clearUsers();

@@ -160,21 +160,33 @@ TEST_P(EditingCommands, OwnStaleMarkStillSavesAndCloseFreesIt)
     EXPECT_EQ(grid->cell(4, grid->currentRow()), QStringLiteral("ПС Новая Т-2 "));
 }
 
-TEST_P(EditingCommands, ViewerHoldsTheMarkUntilTheReadOnlyFormCloses)
+TEST_P(EditingCommands, ViewersTakeNoMarkAndLeaveOthersAlone)
 {
-    database->insert(outage(1));
-    TestStation viewer(*database, QStringLiteral("PC-V"), 2);
-    ASSERT_TRUE(viewer.pick(0, 1));
-    ScriptedDialogs dialogs;
-    expectForm(dialogs, [&](TEdiForm& form) {
-        EXPECT_EQ(markOf(1), QStringLiteral("PC-V"));
-        EXPECT_FALSE(form.Panel1->isEnabled());
-        EXPECT_FALSE(form.RichEdit1->isEnabled());
-        EXPECT_FALSE(form.BitBtn3->isEnabled());
-        form.BitBtn4->click();  // no reminder at level 2
-    });
-    viewer.editing().ChangeCommand();
-    EXPECT_EQ(markOf(1), QString());
+    for (int level : {2, 4}) {
+        SCOPED_TRACE(level);
+        database->db().exec(QStringLiteral("DELETE FROM KESTRUNS"));
+        database->insert(outage(1));
+        database->insert(outage(2, 0, QStringLiteral("PC-V")));  // this workstation's own, left by a dispatcher
+        TestStation viewer(*database, QStringLiteral("PC-V"), level);
+        ASSERT_TRUE(viewer.pick(0, 1));
+        ScriptedDialogs dialogs;
+        expectForm(dialogs, [&](TEdiForm& form) {
+            EXPECT_EQ(markOf(1), QString());  // a look needs no mark
+            EXPECT_FALSE(form.Panel1->isEnabled());
+            EXPECT_FALSE(form.RichEdit1->isEnabled());
+            EXPECT_FALSE(form.BitBtn3->isEnabled());
+            // A dispatcher opens it meanwhile and may change it.
+            database->db().exec(QStringLiteral("UPDATE KESTRUNS SET HWO_EDIT = 'PC-D' WHERE ID_KESTRUNS = 1"));
+            form.BitBtn4->click();  // no reminder for a viewer
+        });
+        viewer.editing().ChangeCommand();
+        EXPECT_EQ(markOf(1), QStringLiteral("PC-D"));  // the viewer's close leaves the dispatcher's mark
+
+        ASSERT_TRUE(viewer.pick(0, 2));
+        expectForm(dialogs, [&](TEdiForm& form) { form.BitBtn4->click(); });
+        viewer.editing().ChangeCommand();
+        EXPECT_EQ(markOf(2), QStringLiteral("PC-V"));  // a viewer frees no mark either
+    }
 }
 
 TEST_P(EditingCommands, DeletionNeedsYes)

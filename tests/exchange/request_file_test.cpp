@@ -156,6 +156,58 @@ TEST(RequestFile, MissingFileIsAnError)
     EXPECT_EQ(error, QStringLiteral("Ошибка чтения файла заявки"));
 }
 
+TEST(RequestFile, FileOverOneMegabyteIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    // A file of 2 GB that takes no disk: read whole it would need that much memory.
+    const QString huge = dir.filePath(QStringLiteral("huge.cut"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("species: 2\r\nprich: ");
+        ASSERT_TRUE(file.resize(qint64(2) * 1024 * 1024 * 1024));
+    }
+    Undersupply r;
+    r.Species = 4;
+    QString error;
+    EXPECT_FALSE(ImportRequestFile(huge, r, &error));
+    EXPECT_EQ(error, RequestFileTooLargeText(huge));
+    EXPECT_EQ(r.Species, 4);  // nothing of it applied
+
+    // One megabyte exactly is still a request file.
+    const QString limit = dir.filePath(QStringLiteral("limit.cut"));
+    {
+        QFile file(limit);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray bytes = "species: 2\r\n";
+        bytes += QByteArray(kRequestFileLimit - bytes.size(), ' ');
+        file.write(bytes);
+    }
+    EXPECT_TRUE(ImportRequestFile(limit, r, &error)) << error.toStdString();
+    EXPECT_EQ(r.Species, 2);
+}
+
+TEST(RequestFile, TextLongerThanItsColumnIsRefusedWithItsKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.cut"));
+    const QString fits = QString(kRequestTextLimit, QChar(u'ж'));  // characters, not bytes
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("ps: " + fits + "\r\nfamily: Иванов\r\nprich: " + fits + "ж\r\nrn: Лесной\r\n").toUtf8());
+    }
+    Undersupply r;
+    QString error;
+    EXPECT_FALSE(ImportRequestFile(path, r, &error));
+    EXPECT_EQ(error, RequestTextTooLongText(QStringLiteral("prich")));
+    EXPECT_TRUE(error.contains(QStringLiteral("длиннее 1000 символов"))) << error.toStdString();
+    EXPECT_EQ(r.PodstText, fits);  // the lines before it stay applied
+    EXPECT_EQ(r.SenderName.str(), QStringLiteral("Иванов"));
+    EXPECT_TRUE(r.ReasonText.isEmpty());
+    EXPECT_TRUE(r.RegionText.isEmpty());  // and those after it are not read
+}
+
 TEST(RequestFile, FolderPartOfTheChosenFile)
 {
     const std::vector<std::pair<QString, QString>> cases = {

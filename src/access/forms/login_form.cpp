@@ -1,6 +1,7 @@
 #include "access/forms/login_form.h"
 
 #include "access/command_line_login.h"
+#include "access/failed_login.h"
 #include "app/session_state.h"
 #include "platform/ini_file.h"
 #include "platform/ui/dialog_service.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +60,21 @@ TLoginForm::TLoginForm(QWidget* parent) : QDialog(parent)
     layout->addWidget(group);
     layout->addLayout(buttons);
     setFixedWidth(320);
+
+    retryDelay_ = &FailedLoginDelayMs;
+    retryTimer_ = new QTimer(this);
+    retryTimer_->setSingleShot(true);
+    connect(retryTimer_, &QTimer::timeout, this, [this] { OKBtn->setEnabled(true); });
+}
+
+void TLoginForm::delayNextTry()
+{
+    const int delayMs = retryDelay_ ? retryDelay_(++refusalsInARow_) : 0;
+    if (delayMs <= 0) return;
+    // A timer, not a sleep: the window goes on painting and taking keys,
+    // only OK (and Enter, its default) waits.
+    OKBtn->setEnabled(false);
+    retryTimer_->start(delayMs);
 }
 
 void TLoginForm::setCommandLine(const QStringList& parameters)
@@ -74,6 +91,7 @@ int TLoginForm::ShowModal()
         Edit1->setText(login.user);
         const int result = CheckLogin(Edit1->text(), login.password);
         if (result != 0) return result;
+        delayNextTry();
     } else {
         const QString tempFile = session().TempFile;
         Edit1->setText(tempFile.isEmpty() ? QString() : IniFile(tempFile).readString(kLoginSection, kNameKey));
@@ -99,13 +117,15 @@ void TLoginForm::OKBtnClick()
         // must not keep the user out.
         IniFile(session().TempFile).writeString(kLoginSection, kNameKey, Edit1->text());
     }
-    if (CheckLogin(Edit1->text(), Edit2->text()) != 0) done(QDialog::Accepted);
+    if (!OKBtn->isEnabled()) return;  // still waiting after a refusal
+    if (CheckLogin(Edit1->text(), Edit2->text()) != 0) {
+        done(QDialog::Accepted);
+        return;
+    }
+    delayNextTry();
 }
 
-void TLoginForm::CancelBtnClick()
-{
-    done(QDialog::Rejected);
-}
+void TLoginForm::CancelBtnClick() { done(QDialog::Rejected); }
 
 void TLoginForm::EndProgram()
 {
@@ -114,10 +134,7 @@ void TLoginForm::EndProgram()
     done(QDialog::Rejected);
 }
 
-void TLoginForm::reject()
-{
-    CancelBtnClick();
-}
+void TLoginForm::reject() { CancelBtnClick(); }
 
 bool TLoginForm::event(QEvent* event)
 {

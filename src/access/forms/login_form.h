@@ -6,9 +6,11 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 class TLoginForm : public QDialog {
     Q_OBJECT
@@ -34,6 +36,11 @@ public:
     // True after the user confirmed leaving the program from this dialog.
     bool ProgramEndRequested() const { return programEndRequested_; }
 
+    // How long OK stays disabled after the given number of refused checks in
+    // a row (FailedLoginDelayMs unless set; 0: not at all).  The window stays
+    // responsive meanwhile.
+    void setRetryDelay(std::function<int(int refusalsInARow)> delay) { retryDelay_ = std::move(delay); }
+
     QLineEdit* Edit1 = nullptr;  // user name
     QLineEdit* Edit2 = nullptr;  // password
     QPushButton* OKBtn = nullptr;
@@ -54,7 +61,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // After a refused check: OK waits, and longer after each refusal in a row.
+    void delayNextTry();
+
     QStringList commandLine_;
+    std::function<int(int)> retryDelay_;
+    int refusalsInARow_ = 0;
+    QTimer* retryTimer_ = nullptr;
     bool commandLineSet_ = false;
     bool programEndRequested_ = false;
 };

@@ -1,5 +1,6 @@
 #include "access/forms/note_login.h"
 
+#include "access/failed_login.h"
 #include "access/missing_database.h"
 #include "app/session_state.h"
 #include "db/ora_message.h"
@@ -25,10 +26,7 @@ TLoginWithQuery::TLoginWithQuery(TFOracleBase& base, QWidget* parent)
 {
 }
 
-void TLoginWithQuery::setHostAddressSource(std::function<QString()> source)
-{
-    hostAddress_ = std::move(source);
-}
+void TLoginWithQuery::setHostAddressSource(std::function<QString()> source) { hostAddress_ = std::move(source); }
 
 int TLoginWithQuery::CheckLogin(const QString& name, const QString& password)
 {
@@ -38,6 +36,7 @@ int TLoginWithQuery::CheckLogin(const QString& name, const QString& password)
         const QString host = hostAddress_();
         const std::optional<LoginUser> user = FindLoginUser(base_.ADatabase, shownName, password, host);
         if (!user) {
+            RecordFailedLogin(shownName, host);
             dialogs().message(this, kErrorCaption, UnknownUserMessage(shownName), MessageIcon::Error,
                               MessageButton::Cancel, MessageButton::Cancel);
             FormActivate();

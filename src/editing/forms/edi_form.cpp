@@ -1,5 +1,6 @@
 #include "editing/forms/edi_form.h"
 
+#include "access/access_levels.h"
 #include "app/session_state.h"
 #include "db/oracle_base.h"
 #include "editing/busy_marks.h"
@@ -548,6 +549,8 @@ void TEdiForm::SpeedButton1_1Click()
 void TEdiForm::FormClose()
 {
     // Only this workstation's own mark is freed; a mark held elsewhere stays.
+    // A user who may only look took none.
+    if (!MayChangeOutages(station_.AccessLevel())) return;
     // Without the server it is freed at a later opening: closing says nothing
     // more, after the save's own message.
     const int id = state().CurrentId;

@@ -1,5 +1,6 @@
 #include "editing/forms/editing_dialogs.h"
 
+#include "access/access_levels.h"
 #include "app/session_state.h"
 #include "db/db_failure.h"
 #include "editing/busy_marks.h"
@@ -76,6 +77,7 @@ void EditingDialogs::ChangeCommand()
     // such and saved over), or another workstation's.
     QString found;
     bool mine = false;
+    const bool readOnly = !MayChangeOutages(station_.AccessLevel());
     {
         // One message of our own when the server fails us, and no form.
         DbFailureCapture capture;
@@ -89,7 +91,9 @@ void EditingDialogs::ChangeCommand()
         }
         found = state.ReadMark;
         mine = found.isEmpty() || found == own;
-        if (mine) {
+        // Users who may only look see the outage in a form they cannot
+        // change: a look needs no mark and must not keep a dispatcher out.
+        if (mine && !readOnly) {
             if (MarkAboutToBeTaken) MarkAboutToBeTaken();
             // Another workstation may have taken it since the read: the take
             // itself decides.
@@ -131,10 +135,9 @@ void EditingDialogs::ChangeCommand()
     // An outage another workstation holds cannot be saved from here, and
     // users who may only look cannot save at all: the form shows the outage
     // with every field and Save disabled.
-    const bool viewer = level == 2 || level == 4;
-    form.Panel1->setEnabled(!viewer);
-    form.Panel2->setEnabled(!viewer);
-    form.SetEditable(mine && !viewer);
+    form.Panel1->setEnabled(!readOnly);
+    form.Panel2->setEnabled(!readOnly);
+    form.SetEditable(mine && !readOnly);
     dialogs().showModal(form);
 }
 

@@ -3,12 +3,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include "platform/private_file.h"
 
 bool WritePdfFile(const QString& path, const std::function<bool(QPrinter& printer, QString* printError)>& print,
                   QString* error)
 {
     const QString partial = path + QStringLiteral(".part");
     QString printError;
+    // The printer fills the file made here, for the user alone.
+    if (!RecreateOwnerOnlyFile(partial, error)) return false;
     {
         // The printer closes the file when it goes.
         QPrinter printer(QPrinter::HighResolution);

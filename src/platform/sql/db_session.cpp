@@ -69,6 +69,18 @@ DbTimeouts DbSession::timeouts() const
     return timeouts_;
 }
 
+void DbSession::setTls(const DbTls& tls)
+{
+    std::lock_guard lock(mutex_);
+    tls_ = tls;
+}
+
+DbTls DbSession::tls() const
+{
+    std::lock_guard lock(mutex_);
+    return tls_;
+}
+
 void DbSession::setBaseFolder(const QString& folder)
 {
     std::lock_guard lock(mutex_);
@@ -117,7 +129,7 @@ void DbSession::logOn()
                 driver_ = std::make_unique<SqliteDriver>(sqliteFilePath(database_, baseFolder_), timeouts_);
                 break;
             case DbServerKind::Postgres:
-                driver_ = std::make_unique<PostgresDriver>(database_, user_, password_, timeouts_);
+                driver_ = std::make_unique<PostgresDriver>(database_, user_, password_, timeouts_, tls_);
                 break;
         }
     }

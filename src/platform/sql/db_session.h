@@ -13,6 +13,7 @@
 // from several threads are serialised.  Failures throw DbError.
 
 #include "platform/sql/db_timeouts.h"
+#include "platform/sql/db_tls.h"
 
 #include <QString>
 #include <functional>
@@ -41,6 +42,10 @@ public:
     // Limits of every wait on the server; they take effect at the next log-on.
     void setTimeouts(const DbTimeouts& timeouts);
     DbTimeouts timeouts() const;
+
+    // TLS of a PostgreSQL connection; takes effect at the next log-on.
+    void setTls(const DbTls& tls);
+    DbTls tls() const;
 
     // Folder against which a relative SQLite file name is resolved; the
     // process's current directory when empty.
@@ -104,6 +109,7 @@ private:
     QString password_;
     QString baseFolder_;
     DbTimeouts timeouts_;
+    DbTls tls_;
     std::unique_ptr<DbDriver> driver_;
     std::function<void(DbSession&)> afterLogon_;
     std::function<void(DbSession&)> reconnect_;

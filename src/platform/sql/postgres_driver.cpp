@@ -3,6 +3,7 @@
 #include "platform/sql/db_error.h"
 #include "platform/sql/sql_date_text.h"
 #include "platform/sql/sql_dialect.h"
+#include "platform/sql/text_length_error.h"
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -228,14 +230,14 @@ bool waitForSocket(int socket, short events, const QDeadlineTimer& deadline)
 }  // namespace
 
 PostgresDriver::PostgresDriver(const QString& connectId, const QString& user, const QString& password,
-                               const DbTimeouts& timeouts)
+                               const DbTimeouts& timeouts, const DbTls& tls)
     : timeouts_(timeouts)
 {
     secrets_ = passwordsIn(connectId);
     if (!password.isEmpty()) secrets_.prepend(password);
     // libpq takes C strings: a NUL would cut the value ("demo" + NUL + "x"
     // would log on as "demo").
-    for (const QString* value : {&connectId, &user, &password}) {
+    for (const QString* value : {&connectId, &user, &password, &tls.sslMode, &tls.sslRootCert, &tls.channelBinding}) {
         if (value->contains(QChar(u'\0')))
             throw DbError(QStringLiteral("Cannot connect to the server: a logon value contains a NUL character"), {},
                           QStringLiteral("08001"));
@@ -259,6 +261,17 @@ PostgresDriver::PostgresDriver(const QString& connectId, const QString& user, co
                                        userTimeoutMs.constData(),
                                        id.constData(),
                                        "UTF8"};
+    // After the connect identifier, so that sdku.ini's TLS settings hold
+    // whatever the identifier says.
+    const QByteArray sslMode = tls.sslMode.trimmed().toUtf8();
+    const QByteArray sslRootCert = tls.sslRootCert.toUtf8();
+    const QByteArray channelBinding = tls.effectiveChannelBinding().toUtf8();
+    for (const auto& [key, value] : {std::pair{"sslmode", &sslMode}, std::pair{"sslrootcert", &sslRootCert},
+                                     std::pair{"channel_binding", &channelBinding}}) {
+        if (value->isEmpty()) continue;
+        keys.push_back(key);
+        values.push_back(value->constData());
+    }
     if (!user.isEmpty()) {
         keys.push_back("user");
         values.push_back(userBytes.constData());
@@ -274,6 +287,8 @@ PostgresDriver::PostgresDriver(const QString& connectId, const QString& user, co
         const QString message = conn_ ? connectionMessage() : QStringLiteral("out of memory");
         PQfinish(conn_);
         conn_ = nullptr;
+        const QString tlsProblem = TlsFailureExplanation(message);
+        if (!tlsProblem.isEmpty()) throw DbError(tlsProblem + QLatin1Char('\n') + message, {}, QStringLiteral("08001"));
         throw DbError(QStringLiteral("Cannot connect to the server: %1").arg(message), {}, QStringLiteral("08001"));
     }
     try {
@@ -441,6 +456,8 @@ DbError PostgresDriver::errorOf(const PGresult* result, const QString& statement
     const QString message = result && *PQresultErrorMessage(result)
                                 ? QString::fromUtf8(PQresultErrorMessage(result)).trimmed()
                                 : connectionMessage();
+    if (state && QLatin1String(state) == kTextTooLongState)
+        return DbError(PostgresTextTooLongMessage(message), statementText, kTextTooLongState);
     return DbError(db_driver::scrubbed(message, secrets_), statementText,
                    state ? QString::fromLatin1(state) : QStringLiteral("08006"));
 }

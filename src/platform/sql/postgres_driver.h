@@ -12,6 +12,7 @@
 // DbTimeouts::answerWaitMs(): the connection is closed and the call fails.
 
 #include "platform/sql/db_driver.h"
+#include "platform/sql/db_tls.h"
 
 struct pg_conn;
 typedef struct pg_conn PGconn;
@@ -20,9 +21,10 @@ typedef struct pg_result PGresult;
 
 class PostgresDriver : public DbDriver {
 public:
-    // Connects within a few seconds or throws DbError (SQLSTATE 08001).
+    // Connects within a few seconds or throws DbError (SQLSTATE 08001).  The
+    // TLS settings win over what the connect identifier says.
     PostgresDriver(const QString& connectId, const QString& user, const QString& password,
-                   const DbTimeouts& timeouts = {});
+                   const DbTimeouts& timeouts = {}, const DbTls& tls = {});
     ~PostgresDriver() override;
 
     DbServerKind kind() const override { return DbServerKind::Postgres; }

@@ -1,5 +1,6 @@
 #include "platform/sql/sqlite_driver.h"
 
+#include "platform/private_file.h"
 #include "platform/sql/db_error.h"
 #include "platform/sql/fetch_progress.h"
 #include "platform/sql/sql_date_text.h"
@@ -7,6 +8,7 @@
 #include "platform/sql/sqlite_cursors.h"
 #include "platform/sql/sqlite_sql_state.h"
 #include "platform/sql/sqlite_statement_cache.h"
+#include "platform/sql/text_length_error.h"
 
 #include <sqlite3.h>
 #include <QFileInfo>
@@ -64,6 +66,17 @@ void configureLibraryOnce()
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
+// The failure of a statement; a text over its column's length constraint
+// speaks as PostgreSQL's "value too long" does.
+DbError statementError(int code, const QString& message, const QString& statementText)
+{
+    if (code == SQLITE_CONSTRAINT_CHECK) {
+        const QString tooLong = SqliteTextTooLongMessage(message);
+        if (!tooLong.isEmpty()) return DbError(tooLong, statementText, kTextTooLongState);
+    }
+    return DbError(message, statementText, sqliteSqlState(code));
+}
+
 }  // namespace
 
 SqliteDriver::SqliteDriver(const QString& filePath, const DbTimeouts& timeouts)
@@ -114,6 +127,12 @@ SqliteDriver::~SqliteDriver()
 void SqliteDriver::createDatabaseFile(const QString& filePath)
 {
     configureLibraryOnce();
+    // The file holds the users' table: only its owner may read it.  SQLite
+    // gives its journal files the database file's permissions.
+    QString createError;
+    if (!QFileInfo::exists(filePath) && !CreateOwnerOnlyFile(filePath, &createError))
+        throw DbError(QStringLiteral("Cannot create database \"%1\": %2").arg(filePath, createError), {},
+                      QStringLiteral("08001"));
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(filePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -133,7 +152,7 @@ void SqliteDriver::createDatabaseFile(const QString& filePath)
 
 void SqliteDriver::fail(int code, const QString& statementText) const
 {
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), statementText, sqliteSqlState(code));
+    throw statementError(code, QString::fromUtf8(sqlite3_errmsg(db_)), statementText);
 }
 
 void SqliteDriver::run(const char* sql, const QString& statementText)
@@ -218,7 +237,7 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
         // The statement that opened the transaction failed: nothing else is in it.
         if (began && inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw DbError(message, sql, sqliteSqlState(code));
+        throw statementError(code, message, sql);
     }
     if (rowsAffected && !sqlite3_stmt_readonly(stmt)) *rowsAffected = sqlite3_changes64(db_);
     return cursor;
@@ -308,7 +327,7 @@ void SqliteDriver::executeScript(const QString& script)
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
         sqlite3_free(error);
         if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw DbError(message, script, sqliteSqlState(code));
+        throw statementError(code, message, script);
     }
     run("COMMIT");
 }
