@@ -552,7 +552,12 @@ DrillTally plantedJournalRows(Clusters& c, const DrillSettings& s)
         session.logOn();
         const qint64 setAside = mirror_journal::setAsideCount(session);
         tally.note += QStringLiteral(" %1 planted rows set aside;").arg(setAside);
-        if (setAside != 2) ++tally.faults;
+        if (setAside != 2) {
+            ++tally.faults;
+            for (const auto& entry : mirror_journal::setAside(session))
+                if (!entry.changeKey.startsWith(QLatin1String("planted")))
+                    tally.note += QStringLiteral(" also set aside: ") + entry.describe() + QLatin1Char(';');
+        }
     } catch (const std::exception& error) {
         ++tally.faults;
         tally.note += QStringLiteral(" cannot read what was set aside: ") + QString::fromUtf8(error.what());

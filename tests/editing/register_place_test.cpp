@@ -122,7 +122,7 @@ TEST_P(RegisterPlace, AddedOutageIsSelectedAndInView)
         {1, "20.03.24", "10:00", kOutages + 1},  // the newest: the end of the page
         {kOutages, "01.03.24", "03:30", 4},      // between outages 3 and 4
     };
-    int added = kOutages;
+    int added = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         auto a = stationAt(c.viewAt);
@@ -141,7 +141,8 @@ TEST_P(RegisterPlace, AddedOutageIsSelectedAndInView)
             EXPECT_FALSE(form.isVisible());
         });
         a->editing().AddCommand();
-        ASSERT_EQ(database->read(++added).podst, QStringLiteral("ПС Новая#"));
+        added = static_cast<int>(database->db().queryInteger(QStringLiteral("SELECT MAX(ID_KESTRUNS) FROM KESTRUNS")));
+        ASSERT_EQ(database->read(added).podst, QStringLiteral("ПС Новая#"));
         EXPECT_EQ(a->pages().CurrentGrid()->currentRow(), c.row);
         EXPECT_EQ(selectedOutage(*a), added);
         EXPECT_TRUE(selectedRowInView(*a));

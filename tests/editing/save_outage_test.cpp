@@ -293,12 +293,13 @@ TEST_P(SaveOutageTest, AnUnconfirmedInsertFoundStoredIsNotStoredTwice)
         EXPECT_TRUE(result.saved());
         EXPECT_NE(result.id, unconfirmed);
     }
-    options.unconfirmedId = 2;
+    // The two saves above were given 11 and 21: this server's identifiers end in 1.
+    options.unconfirmedId = 11;
     Undersupply other = r;
     other.PowerNotGiven = 12.06;
     result = SaveOutage(0, other, {}, module.get(), options);
     EXPECT_TRUE(result.saved());
-    EXPECT_EQ(result.id, 4);
+    EXPECT_EQ(result.id, 31);
     EXPECT_EQ(database->count(), 4);
 }
 

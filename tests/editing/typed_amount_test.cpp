@@ -223,7 +223,9 @@ TEST_P(TypedAmountSaved, TheStoredAmountIsTheNumberTypedAndShown)
             EXPECT_FALSE(form.isVisible());
         });
         a.editing().AddCommand();
-        const StoredOutage stored = database->read(++id);
+        // The server (number 1) gives out identifiers ending in 1.
+        id = id == 0 ? 1 : id + 10;
+        const StoredOutage stored = database->read(id);
         EXPECT_DOUBLE_EQ(stored.power, c.value) << c.keys;
         EXPECT_EQ(stored.off, at(2024, 3, 5, 7, 5)) << c.keys;
 
