@@ -85,10 +85,13 @@ void RollBackQuietly(TFOracleBase& base)
 }
 
 // A clash with another workstation's insert: the same identifier stored, or
-// still being stored while our wait for its lock ran out.
-bool IsIdentifierClash(const DbError& error)
+// still being stored while our wait for its lock ran out.  SQLite locks the
+// whole file: its wait running out says nothing of the identifier, and a try
+// under another one would only wait that long again.
+bool IsIdentifierClash(const DbError& error, TFOracleBase& base)
 {
-    return error.isUniqueViolation() || error.sqlState() == QLatin1String("55P03");
+    if (error.isUniqueViolation()) return true;
+    return error.sqlState() == QLatin1String("55P03") && base.ADatabase.serverKind() != DbServerKind::Sqlite;
 }
 
 // A random pause before the next try, so that workstations that clashed do not
@@ -162,7 +165,7 @@ SaveOutageResult Insert(TNoteQuery& query, TFOracleBase& base, const SaveOutageO
         } catch (const std::exception& error) {
             RollBackQuietly(base);
             const auto* dbError = dynamic_cast<const DbError*>(&error);
-            if (dbError && IsIdentifierClash(*dbError) && attempt < attempts) continue;
+            if (dbError && IsIdentifierClash(*dbError, base) && attempt < attempts) continue;
             // A commit that failed may still have reached the server.
             return FailedSave(newId, DbFailure::from(error), executed);
         }

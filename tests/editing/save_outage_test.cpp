@@ -7,7 +7,12 @@
 #include "editing/busy_marks.h"
 #include "editing/editing_fixture.h"
 
+#include "db/db_failure.h"
+#include "platform/sql/db_statement.h"
+
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -191,6 +196,38 @@ TEST_P(SaveOutageTest, AnIdentifierTakenEveryTimeIsReportedAfterAFewTries)
     EXPECT_EQ(tries, 3);
     EXPECT_EQ(database->count(QStringLiteral("NAME_PODST = 'mine#'")), 0);
     EXPECT_FALSE(module->ADatabase.inTransaction());
+}
+
+TEST_P(SaveOutageTest, ALockedSqliteFileIsOneWaitNotAnIdentifierClash)
+{
+    if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "PostgreSQL locks rows, not the database";
+    QFile ini(QDir(database->folder()).filePath(QStringLiteral("sdku.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[Timeouts]\nLock=1\n");
+    ini.close();
+    const std::unique_ptr<TFOracleBase> station = database->newModule();
+
+    // Another workstation in the middle of a write holds the file.
+    DbSession other;
+    database->db().logOn(other);
+    DbStatement hold(&other);
+    hold.setSql(QStringLiteral("UPDATE KESTRUNS SET DEL_PROP = DEL_PROP"));
+    hold.execute();
+
+    SaveOutageOptions options;
+    options.insertAttempts = 3;
+    int identifiersTaken = 0;
+    options.identifierTaken = [&](int) { ++identifiersTaken; };
+    const SaveOutageResult result = SaveOutage(0, record(0, QStringLiteral("mine#")), {}, station.get(), options);
+    other.rollback();
+    EXPECT_FALSE(result.saved());
+    ASSERT_TRUE(result.failure.has_value());
+    EXPECT_EQ(result.failure->kind, DbFailureKind::Timeout);
+    EXPECT_LE(identifiersTaken, 1) << "a wait for the file was taken for a clash and waited again";
+    EXPECT_EQ(database->count(QStringLiteral("NAME_PODST = 'mine#'")), 0);
+
+    // Once the file is free, the same save goes through.
+    EXPECT_TRUE(SaveOutage(0, record(0, QStringLiteral("mine#")), {}, station.get()).saved());
 }
 
 TEST_P(SaveOutageTest, StoredGroupAndResSurviveNamesALookupCannotFind)

@@ -6,6 +6,7 @@
 #include "platform/sql/sql_date_text.h"
 #include "platform/sql/sql_dialect.h"
 #include "platform/sql/sqlite_cursors.h"
+#include "platform/sql/sqlite_journal_mode.h"
 #include "platform/sql/sqlite_sql_state.h"
 #include "platform/sql/sqlite_statement_cache.h"
 #include "platform/sql/text_length_error.h"
@@ -96,9 +97,10 @@ SqliteDriver::SqliteDriver(const QString& filePath, const DbTimeouts& timeouts)
                       QStringLiteral("08001"));
     }
     sqlite3_extended_result_codes(db_, 1);
-    statements_ = std::make_unique<SqliteStatementCache>(kKeptStatements);
     // No limit would let another writer hold this one for ever.
-    sqlite3_busy_timeout(db_, timeouts.lockSeconds > 0 ? timeouts.lockSeconds * 1000 : 60000);
+    const int busyMs = timeouts.lockSeconds > 0 ? timeouts.lockSeconds * 1000 : 60000;
+    sqlite3_busy_timeout(db_, busyMs);
+    statements_ = std::make_unique<SqliteStatementCache>(kKeptStatements);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db_, "upper", 1, flags, nullptr, upperFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr, nullptr);
@@ -113,6 +115,11 @@ SqliteDriver::SqliteDriver(const QString& filePath, const DbTimeouts& timeouts)
         throw DbError(QStringLiteral("Cannot open database \"%1\": %2").arg(filePath, e.message()), {},
                       QStringLiteral("08001"));
     }
+    // Tried without waiting: a file other workstations hold keeps its mode
+    // for now rather than make this one wait.
+    sqlite3_busy_timeout(db_, 0);
+    UseWriteAheadLogWhereSafe(db_, filePath);
+    sqlite3_busy_timeout(db_, busyMs);
 }
 
 SqliteDriver::~SqliteDriver()
@@ -212,9 +219,10 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
         kind == StatementKind::Change || (kind == StatementKind::Query && !sqlite3_stmt_readonly(stmt));
     bool began = false;
     if (changes && kind != StatementKind::Ddl && !inTransaction()) {
-        // A SELECT ... FOR UPDATE takes the write lock at once, so that what
-        // it read cannot change before the transaction writes.
-        run(kind == StatementKind::Change && sqlite3_stmt_readonly(stmt) ? "BEGIN IMMEDIATE" : "BEGIN", sql);
+        // The write lock is taken at once, where the wait for it is bounded by
+        // the busy timeout: a transaction that read first and then found
+        // another writer's commit would fail at once instead of waiting.
+        run("BEGIN IMMEDIATE", sql);
         began = true;
     }
 
