@@ -173,6 +173,18 @@ void insertSetAside(DbSession& session, const SetAsideEntry& entry)
     statement.execute();
 }
 
+// Deletes the journal row of the change, uncommitted; false when another
+// workstation took it first (it sets it aside itself), so that a change is
+// set aside once however many workstations meet it at the same moment.
+bool takeFromJournal(DbSession& session, const QString& changeKey)
+{
+    DbStatement statement(&session);
+    statement.setSql(QStringLiteral("DELETE FROM %1 WHERE CHANGE_KEY = :K").arg(journal()));
+    bindText(statement, QStringLiteral("K"), changeKey);
+    statement.execute();
+    return statement.rowsAffected() > 0;
+}
+
 SetAsideEntry entryOf(const JournalRow& row, const QString& targetServer, const QString& reason)
 {
     SetAsideEntry entry;
@@ -237,6 +249,13 @@ bool convertOldRows(DbSession& session)
     read.close();
 
     for (const OldRow& row : rows) {
+        // Taken first: a row another workstation converted meanwhile is gone.
+        DbStatement remove(&session);
+        remove.setSql(QStringLiteral("DELETE FROM %1 WHERE SEQ = :S").arg(oldJournal()));
+        remove.declareVariable(QStringLiteral("S"), DbType::Integer);
+        remove.setInteger(QStringLiteral("S"), row.seq);
+        remove.execute();
+        if (remove.rowsAffected() == 0) continue;
         const auto variables = oldVariables(row.binds);
         QString why;
         std::optional<MirrorRow> key;
@@ -265,11 +284,6 @@ bool convertOldRows(DbSession& session)
                                .arg(why.isEmpty() ? QStringLiteral("не изменение копируемой таблицы") : why);
             insertSetAside(session, entry);
         }
-        DbStatement remove(&session);
-        remove.setSql(QStringLiteral("DELETE FROM %1 WHERE SEQ = :S").arg(oldJournal()));
-        remove.declareVariable(QStringLiteral("S"), DbType::Integer);
-        remove.setInteger(QStringLiteral("S"), row.seq);
-        remove.execute();
     }
     if (session.inTransaction()) session.commit();
     return true;
@@ -555,7 +569,8 @@ ReplayResult replayOnce(DbSession& from, DbSession& to, const QString& targetNam
         result.applied += applied;
         result.skipped += skipped;
         try {
-            for (const SetAsideEntry& entry : asides) insertSetAside(from, entry);
+            for (const SetAsideEntry& entry : asides)
+                if (takeFromJournal(from, entry.changeKey)) insertSetAside(from, entry);
             forget(from, keys);
         } catch (const std::exception& error) {
             // The marks on the target keep the next replay from applying

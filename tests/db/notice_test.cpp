@@ -89,6 +89,7 @@ TEST(AutoConnectTimer, NoticeComesAndGoesWhileTheTimerRuns)
 {
     TestDatabase db(Backend::Sqlite);
     setSrv(db, 0, 1, 0);
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));  // the file alone is copied below
     StartFolder folder;
     folder.writeIni("[Timer]\nAutoConnect=1\n[Alias]\nSERVER_NAME=register\n");  // register.db is missing
     const auto base = startModule(folder);

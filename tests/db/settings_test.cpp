@@ -133,7 +133,10 @@ TEST(LogonSettings, SectionSuffixesPickTheSession)
 // with ".db" appended when it has no extension (the default SERVER_OIK too).
 TEST(LogonSettings, RelativeSqliteNameIsAFileInTheStartFolder)
 {
-    const TestDatabase db(Backend::Sqlite);
+    TestDatabase db(Backend::Sqlite);
+    // The copies below are of the file alone: what the open database keeps
+    // in its write-ahead log goes into the file first.
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     struct Case {
         const char* ini;
         const char* file;

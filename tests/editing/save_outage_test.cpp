@@ -222,7 +222,7 @@ TEST_P(SaveOutageTest, ALockedSqliteFileIsOneWaitNotAnIdentifierClash)
     other.rollback();
     EXPECT_FALSE(result.saved());
     ASSERT_TRUE(result.failure.has_value());
-    EXPECT_EQ(result.failure->kind, DbFailureKind::Timeout);
+    EXPECT_EQ(ClassifyDbFailure(result.failure->sqlState), DbFailureKind::Timeout);
     EXPECT_LE(identifiersTaken, 1) << "a wait for the file was taken for a clash and waited again";
     EXPECT_EQ(database->count(QStringLiteral("NAME_PODST = 'mine#'")), 0);
 

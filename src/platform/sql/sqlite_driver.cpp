@@ -215,8 +215,10 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
     bind(stmt, values, sql);
 
     // Oracle's transaction begins with the first statement that changes data.
-    const bool changes =
-        kind == StatementKind::Change || (kind == StatementKind::Query && !sqlite3_stmt_readonly(stmt));
+    // A PRAGMA (a checkpoint, say) is never part of a transaction.
+    const bool pragma = sql.trimmed().startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive);
+    const bool changes = kind == StatementKind::Change ||
+                         (kind == StatementKind::Query && !pragma && !sqlite3_stmt_readonly(stmt));
     bool began = false;
     if (changes && kind != StatementKind::Ddl && !inTransaction()) {
         // The write lock is taken at once, where the wait for it is bounded by

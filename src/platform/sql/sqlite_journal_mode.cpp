@@ -20,7 +20,8 @@ constexpr std::array<unsigned long, 9> kNetworkFileSystems = {
     0x47504653UL,  // GPFS
 };
 
-QString journalMode(sqlite3* db, const char* sql)
+// The first column of the first row of a PRAGMA, as lower-case text.
+QString pragmaText(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* statement = nullptr;
     QString mode;
@@ -45,10 +46,12 @@ bool SqliteFileSystemIsLocal(const QString& filePath)
 
 QString UseWriteAheadLogWhereSafe(sqlite3* db, const QString& filePath)
 {
-    const QString current = journalMode(db, "PRAGMA journal_mode");
+    // An empty file is left as it is: opening it only to look changes nothing.
+    if (pragmaText(db, "PRAGMA page_count") == QLatin1String("0")) return {};
+    const QString current = pragmaText(db, "PRAGMA journal_mode");
     if (current == QLatin1String("wal") || sqlite3_db_readonly(db, "main") == 1 || !SqliteFileSystemIsLocal(filePath))
         return current;
     // Refused (SQLITE_BUSY) while another connection reads or writes the file.
-    const QString mode = journalMode(db, "PRAGMA journal_mode = WAL");
+    const QString mode = pragmaText(db, "PRAGMA journal_mode = WAL");
     return mode.isEmpty() ? current : mode;
 }
