@@ -158,3 +158,10 @@ CREATE TABLE DUAL (
     DUMMY VARCHAR(1)
 );
 INSERT INTO DUAL (DUMMY) VALUES ('X');
+
+-- The version of the program's tables, for outage-admin upgrade and for the
+-- window's check that it works on tables of its own version.
+CREATE TABLE OUTAGE_SCHEMA (
+    VERSION INTEGER NOT NULL
+);
+INSERT INTO OUTAGE_SCHEMA (VERSION) VALUES (3);

@@ -9,6 +9,7 @@
 #include "app/forms/about_box.h"
 #include "app/forms/application_startup.h"
 #include "app/forms/main_form.h"
+#include "db/schema_version.h"
 #include "platform/format_settings.h"
 #include "platform/ui/elided_label.h"
 #include "register/forms/register_pages.h"
@@ -417,6 +418,36 @@ TEST_P(MainFormTest, LeavingAtTheLoginStopsTheCreation)
         EXPECT_TRUE(form.lbIdent->text().isEmpty());
     }
     EXPECT_EQ(shortDateFormat(), before);
+}
+
+// A database whose tables are of another version: the window says what to
+// do, stops before the log-on and writes nothing (not even the address).
+TEST_P(MainFormTest, TablesOfAnotherVersionStopTheStartAndChangeNothing)
+{
+    addDemoUser(1);
+    const struct {
+        const char* change;
+        const char* fragment;
+    } cases[] = {
+        {"DROP TABLE OUTAGE_SCHEMA", "outage-admin upgrade"},        // made by the previous release
+        {"UPDATE OUTAGE_SCHEMA SET VERSION = 99", "более новой версией"},  // made by a newer program
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        db->exec(QString::fromLatin1(c.change));
+        ScriptedDialogs dialogs;
+        dialogs->expectMessageContaining(QStringLiteral("Ошибка"), QString::fromUtf8(c.fragment), MessageButton::Ok);
+        TMainForm form(*base, environment());
+        EXPECT_FALSE(form.FormCreate());
+        EXPECT_TRUE(form.lbIdent->text().isEmpty());
+        EXPECT_EQ(db->queryInteger(QStringLiteral("SELECT COUNT(*) FROM QVL_USER_PSW WHERE IP IS NOT NULL")), 0);
+        if (QString::fromLatin1(c.change).startsWith(QLatin1String("DROP")))
+            db->exec(QStringLiteral("CREATE TABLE OUTAGE_SCHEMA (VERSION INTEGER NOT NULL)"));
+        db->exec(QStringLiteral("DELETE FROM OUTAGE_SCHEMA"));
+        db->exec(QStringLiteral("INSERT INTO OUTAGE_SCHEMA (VERSION) VALUES (%1)").arg(kSchemaVersion));
+    }
+    // Tables of this version: the program starts.
+    createForm();
 }
 
 // The whole program, started in a folder of its own with no command-line

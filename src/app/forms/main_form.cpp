@@ -12,6 +12,8 @@
 #include "app/startup_values.h"
 #include "db/forms/server_warning_panel.h"
 #include "db/oracle_base.h"
+#include "db/schema_version.h"
+#include "db/server_label.h"
 #include "editing/forms/editing_dialogs.h"
 #include "exchange/forms/exchange_commands.h"
 #include "exchange/forms/register_export_command.h"
@@ -361,6 +363,19 @@ QFrame* TMainForm::buildIdentityPanel()
     return Panel3;
 }
 
+bool TMainForm::SchemaVersionAccepted()
+{
+    QString problem;
+    try {
+        problem = SchemaVersionProblem(ReadSchemaVersion(base_.ADatabase), serverLabel(base_.ADatabase.database()));
+    } catch (const std::exception&) {
+        return true;  // unreadable now: the log-on and the first read report the server's state
+    }
+    if (problem.isEmpty()) return true;
+    dialogs().message(this, QStringLiteral("Ошибка"), problem, MessageIcon::Error, MessageButton::Ok);
+    return false;
+}
+
 QDate TMainForm::today() const { return environment_.today ? environment_.today() : QDate::currentDate(); }
 
 bool TMainForm::FormCreate()
@@ -368,6 +383,10 @@ bool TMainForm::FormCreate()
     SessionState& state = session();
     state.ComputerName = computerName().left(31);
 
+    // Tables of another version are neither read nor changed; a database the
+    // module could open before the log-on (SQLite, a shared account) is
+    // checked before the log-on writes anything, any other right after it.
+    if (base_.ADatabase.isLoggedOn() && !SchemaVersionAccepted()) return false;
     {
         TNoteLogin login(base_);
         login.UseCommandLine = true;
@@ -377,6 +396,7 @@ bool TMainForm::FormCreate()
         login.ShowModal();
         if (login.ProgramEndRequested()) return false;
     }
+    if (!SchemaVersionAccepted()) return false;
 
     base_.RecheckServers();
     state.IntervalStart = 0;

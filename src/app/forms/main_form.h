@@ -55,6 +55,9 @@ public:
     // label, access level, first page.  False when the user chose to leave the
     // program at the login (nothing after the login has run then).
     bool FormCreate();
+    // False, after saying why, when the database's tables are not of this
+    // program's version.
+    bool SchemaVersionAccepted();
 
     // The register selection with the inputs the controls hold now.
     SelectionInputs CurrentSelectionInputs() const;
