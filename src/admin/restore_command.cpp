@@ -1,0 +1,116 @@
+// restore FILE DATABASE: brings a backup made by the backup command back into
+// a new SQLite file or a new (or empty) PostgreSQL database, then checks that
+// the database holds every table of the backup with the same counts.
+//
+// The backup is read to its end before anything is written, so a damaged or
+// truncated one is refused with the database untouched.  An SQLite copy is
+// written beside the target and renamed onto it; a PostgreSQL restore runs in
+// one transaction.
+#include "admin/admin_command.h"
+#include "admin/admin_database.h"
+#include "admin/backup_contents.h"
+#include "admin/backup_file.h"
+#include "admin/postgres_archive.h"
+#include "admin/postgres_database_creation.h"
+#include "admin/postgres_link.h"
+#include "admin/sqlite_backup.h"
+#include "platform/sql/db_session.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+void requireBackupKind(const QString& file, bool postgres)
+{
+    if (postgres ? isPostgresArchive(file) : isSqliteFile(file)) return;
+    if (postgres && isSqliteFile(file))
+        throw AdminFailure(
+            QStringLiteral("'%1' is a backup of an SQLite register: restore it into an SQLite file").arg(file));
+    if (!postgres && isPostgresArchive(file))
+        throw AdminFailure(
+            QStringLiteral("'%1' is a backup of a PostgreSQL register: restore it into a PostgreSQL database")
+                .arg(file));
+    throw AdminFailure(QStringLiteral("'%1' is not a backup made by 'outage-admin backup'").arg(file));
+}
+
+TableCounts restorePostgres(const AdminArguments& args, const QString& file, const QString& database)
+{
+    const TableCounts held = readArchiveCounts(file);
+    requireRegisterTables(held, QStringLiteral("'%1'").arg(file));
+
+    const PostgresTarget target{database, args.text(QStringLiteral("user")),
+                                qEnvironmentVariable("OUTAGE_DB_PASSWORD")};
+    const QString where = describeDatabase(database);
+    std::unique_ptr<PostgresLink> link;
+    try {
+        link = std::make_unique<PostgresLink>(target);
+    } catch (const AdminFailure&) {
+        // Most often the database does not exist yet; anything else makes
+        // the creation fail too, and the first refusal says best why.
+        if (!createPostgresDatabaseIfMissing(database, target.user, target.effectivePassword())) throw;
+        link = std::make_unique<PostgresLink>(target);
+    }
+    const bool replacing = !link->countTables().empty();
+    if (replacing && !args.has(QStringLiteral("force")))
+        throw AdminFailure(
+            QStringLiteral("%1 already holds tables; nothing changed (--force replaces what the backup holds)")
+                .arg(where));
+    restoreArchive(target, link->serverMajorVersion(), file, replacing);
+    requireSameCounts(held, link->countTables(), where, replacing);
+
+    DbSession session;
+    openRegisterDatabase(session, args, database);
+    verifyRecordChain(session);
+    return held;
+}
+
+TableCounts restoreSqlite(const AdminArguments& args, const QString& file, const QString& database)
+{
+    const TableCounts held = checkSqliteFile(file);
+    requireRegisterTables(held, QStringLiteral("'%1'").arg(file));
+
+    PendingFile target(DbSession::sqliteFilePath(database, QDir::currentPath()), args.has(QStringLiteral("force")));
+    const QString what = QStringLiteral("the restored copy");
+    requireSameCounts(held, copySqliteDatabase(file, target.path()), what);
+    requireSameCounts(held, checkSqliteFile(target.path()), what);
+    DbSession session;
+    session.setLogon(target.path(), {}, {});
+    session.logOn();
+    verifyRecordChain(session);
+    session.logOff();
+    target.publish();
+    return held;
+}
+
+int runRestore(const AdminArguments& args)
+{
+    const QString file = QDir::cleanPath(QDir::current().absoluteFilePath(args.operand()));
+    const QString database = args.operands().value(1);
+    if (!QFileInfo(file).isFile()) throw AdminFailure(QStringLiteral("'%1' does not exist").arg(file));
+    const bool postgres = DbSession::kindOf(database) == DbServerKind::Postgres;
+    requireBackupKind(file, postgres);
+
+    const TableCounts counts = postgres ? restorePostgres(args, file, database) : restoreSqlite(args, file, database);
+    printResultLine(QStringLiteral("restore: '%1' restored into %2 and checked; it holds %3 tables:")
+                        .arg(file, describeDatabase(database))
+                        .arg(counts.size()));
+    std::fputs(describeTableCounts(counts).toUtf8().constData(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+AdminCommand restoreCommand()
+{
+    return AdminCommand{
+        {"restore"},
+        "FILE DATABASE",
+        "Restore a backup into a new SQLite file or a new or empty PostgreSQL database (pg_restore), then check "
+        "that it holds every table of the backup with the same counts.",
+        withDatabaseOptions({{"force", "", false,
+                              "replace an existing SQLite file or what the backup holds in a "
+                              "PostgreSQL database that has tables"}}),
+        runRestore};
+}
