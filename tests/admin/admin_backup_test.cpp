@@ -3,7 +3,9 @@
 // damaged copy is refused before anything is written; nothing existing is
 // replaced without --force.
 #include "admin/admin_process.h"
+#include "platform/sql/db_driver.h"
 #include "platform/sql/db_statement.h"
+#include "support/tls_cluster.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -257,6 +259,54 @@ TEST_P(AdminBackup, ExistingFilesAndDatabasesAreReplacedOnlyWithForce)
     const AdminResult forced = backUp({QStringLiteral("--force")});
     ASSERT_EQ(forced.exitCode, 0) << forced.err.toStdString();
     EXPECT_EQ(listedCounts(forced.out).at(QStringLiteral("KESTRUNS")), 300);
+}
+
+// pg_dump gets the password in its environment: from OUTAGE_DB_PASSWORD or
+// from the connect identifier, which reaches it without one.  A server that
+// takes the role only with its password over TLS checked against the
+// authority (verify-full) shows that both reach it; a wrong password leaves
+// no file behind.
+TEST(AdminBackupPassword, ReachesPgDumpOffTheCommandLine)
+{
+    OUTAGE_SKIP_UNLESS_AVAILABLE(Backend::Postgres);
+    TlsCluster cluster;
+    ASSERT_TRUE(cluster.ok());
+    const QString plain = QStringLiteral("host=127.0.0.1 sslmode=disable port=%1 dbname=reg").arg(cluster.port());
+    ASSERT_EQ(runAdmin({"init", plain, "--user", "postgres"}).exitCode, 0);
+    ASSERT_EQ(runAdmin({"demo", plain, "--user", "postgres", "--outages", "50"}).exitCode, 0);
+    {
+        DbSession owner;
+        owner.setLogon(plain, QStringLiteral("postgres"), {});
+        owner.logOn();
+        owner.driver().executeScript(QStringLiteral("GRANT pg_read_all_data TO tls_user"));
+    }
+    const QString secure = QStringLiteral("host=localhost port=%1 dbname=reg sslmode=verify-full sslrootcert=%2")
+                               .arg(cluster.port(), cluster.caFile());
+    const QString user = TlsCluster::scramUser();
+    const QString password = TlsCluster::scramPassword();
+    QTemporaryDir folder;
+    const struct {
+        const char* name;
+        QString connectId;
+        QString environmentPassword;
+        int exitCode;
+    } cases[] = {
+        {"password in OUTAGE_DB_PASSWORD", secure, password, 0},
+        {"password in the connect identifier", secure + QStringLiteral(" password=") + password, {}, 0},
+        {"wrong password", secure, QStringLiteral("wrong"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const AdminResult backup =
+            runAdminWithPassword({"backup", c.connectId, file, "--user", user}, c.environmentPassword);
+        EXPECT_EQ(backup.exitCode, c.exitCode) << backup.err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(file), c.exitCode == 0);
+        if (c.exitCode == 0) EXPECT_EQ(listedCounts(backup.out).at(QStringLiteral("KESTRUNS")), 50);
+        EXPECT_FALSE(backup.err.contains(password)) << backup.err.toStdString();
+    }
+    // Nothing but the finished backups in the folder.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AdminBackup, ::testing::ValuesIn(allBackends()), backendParamName);
