@@ -55,7 +55,13 @@ TableCounts backUpSqlite(const QString& database, const QString& copyPath)
 int runBackup(const AdminArguments& args)
 {
     const QString database = args.operand();
-    PendingFile file(args.operands().value(1), args.has(QStringLiteral("force")));
+    const QString target = args.operands().value(1);
+    // The register renamed over by its own copy would leave the workstations
+    // writing into a file that no longer has a name.
+    if (DbSession::kindOf(database) == DbServerKind::Sqlite &&
+        sameFile(DbSession::sqliteFilePath(database, QDir::currentPath()), target))
+        throw AdminFailure(QStringLiteral("'%1' is the database itself").arg(target));
+    PendingFile file(target, args.has(QStringLiteral("force")));
     const TableCounts counts = DbSession::kindOf(database) == DbServerKind::Postgres
                                    ? backUpPostgres(args, database, file.path())
                                    : backUpSqlite(database, file.path());

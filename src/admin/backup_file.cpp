@@ -55,3 +55,9 @@ void PendingFile::publish()
     file_->setAutoRemove(false);
     syncPath(QFileInfo(finalPath_).path(), O_RDONLY | O_DIRECTORY);
 }
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}

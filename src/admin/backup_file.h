@@ -33,3 +33,6 @@ private:
     QString finalPath_;
     std::unique_ptr<QTemporaryFile> file_;
 };
+
+// True when both paths name one existing file (through links too).
+bool sameFile(const QString& a, const QString& b);

@@ -71,7 +71,9 @@ TableCounts restoreSqlite(const AdminArguments& args, const QString& file, const
     const TableCounts held = checkSqliteFile(file);
     requireRegisterTables(held, QStringLiteral("'%1'").arg(file));
 
-    PendingFile target(DbSession::sqliteFilePath(database, QDir::currentPath()), args.has(QStringLiteral("force")));
+    const QString targetPath = DbSession::sqliteFilePath(database, QDir::currentPath());
+    if (sameFile(file, targetPath)) throw AdminFailure(QStringLiteral("'%1' is the backup itself").arg(targetPath));
+    PendingFile target(targetPath, args.has(QStringLiteral("force")));
     const QString what = QStringLiteral("the restored copy");
     requireSameCounts(held, copySqliteDatabase(file, target.path()), what);
     requireSameCounts(held, checkSqliteFile(target.path()), what);

@@ -256,6 +256,12 @@ TEST_P(AdminBackup, ExistingFilesAndDatabasesAreReplacedOnlyWithForce)
         runAdmin(QStringList{"restore", backupFile} + databaseArgs(*db) + QStringList{"--force"});
     ASSERT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
     EXPECT_EQ(outageCount(*db), 300);
+    if (GetParam() == Backend::Sqlite) {
+        // Not even --force lets a copy replace the register it was made from.
+        const AdminResult ontoItself = runAdmin({"backup", db->connectId(), db->connectId(), "--force"});
+        EXPECT_EQ(ontoItself.exitCode, 1);
+        EXPECT_TRUE(isOneErrorLine(ontoItself.err)) << ontoItself.err.toStdString();
+    }
     const AdminResult forced = backUp({QStringLiteral("--force")});
     ASSERT_EQ(forced.exitCode, 0) << forced.err.toStdString();
     EXPECT_EQ(listedCounts(forced.out).at(QStringLiteral("KESTRUNS")), 300);
