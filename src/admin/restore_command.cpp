@@ -3,9 +3,10 @@
 // the database holds every table of the backup with the same counts.
 //
 // The backup is read to its end before anything is written, so a damaged or
-// truncated one is refused with the database untouched.  An SQLite copy is
-// written beside the target and renamed onto it; a PostgreSQL restore runs in
-// one transaction.
+// truncated one is refused with the database untouched.  A new SQLite file is
+// written beside its name and renamed onto it, an existing one (--force)
+// replaced by SQLite's backup in one transaction; a PostgreSQL restore runs
+// in one transaction too.
 #include "admin/admin_command.h"
 #include "admin/admin_database.h"
 #include "admin/backup_contents.h"
@@ -66,22 +67,36 @@ TableCounts restorePostgres(const AdminArguments& args, const QString& file, con
     return held;
 }
 
+void checkRecordChain(const QString& sqlitePath)
+{
+    DbSession session;
+    session.setLogon(sqlitePath, {}, {});
+    session.logOn();
+    verifyRecordChain(session);
+    session.logOff();
+}
+
 TableCounts restoreSqlite(const AdminArguments& args, const QString& file, const QString& database)
 {
     const TableCounts held = checkSqliteFile(file);
     requireRegisterTables(held, QStringLiteral("'%1'").arg(file));
 
-    const QString targetPath = DbSession::sqliteFilePath(database, QDir::currentPath());
+    const QString targetPath = QDir::cleanPath(DbSession::sqliteFilePath(database, QDir::currentPath()));
     if (sameFile(file, targetPath)) throw AdminFailure(QStringLiteral("'%1' is the backup itself").arg(targetPath));
+    const QString what = QStringLiteral("the restored database");
+    if (QFileInfo(targetPath).isFile() && args.has(QStringLiteral("force")) && isSqliteFile(targetPath)) {
+        // Copied into the file itself, not renamed over it: a workstation
+        // still connected would otherwise go on writing into a file that no
+        // longer has a name.
+        requireSameCounts(held, copySqliteDatabase(file, targetPath, CopyInto::DatabaseInUse), what);
+        requireSameCounts(held, checkSqliteFile(targetPath), what);
+        checkRecordChain(targetPath);
+        return held;
+    }
     PendingFile target(targetPath, args.has(QStringLiteral("force")));
-    const QString what = QStringLiteral("the restored copy");
     requireSameCounts(held, copySqliteDatabase(file, target.path()), what);
     requireSameCounts(held, checkSqliteFile(target.path()), what);
-    DbSession session;
-    session.setLogon(target.path(), {}, {});
-    session.logOn();
-    verifyRecordChain(session);
-    session.logOff();
+    checkRecordChain(target.path());
     target.publish();
     return held;
 }

@@ -114,16 +114,18 @@ bool isSqliteFile(const QString& path)
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArrayLiteral("SQLite format 3\0");
 }
 
-TableCounts copySqliteDatabase(const QString& sourcePath, const QString& targetPath)
+TableCounts copySqliteDatabase(const QString& sourcePath, const QString& targetPath, CopyInto into)
 {
     // Read-write only so that SQLite can roll back what a crashed writer left
     // half done; nothing is written through it.
     Database source = openFile(sourcePath, SQLITE_OPEN_READWRITE);
     Database target = openFile(targetPath, SQLITE_OPEN_READWRITE);
-    // The copy is a new file that is synced before it gets its name: it needs
-    // no journal, and the shorter the copy the sooner the savers go on.
-    run(target.get(), "PRAGMA journal_mode = OFF", targetPath);
-    run(target.get(), "PRAGMA synchronous = OFF", targetPath);
+    if (into == CopyInto::NewFile) {
+        // A new file is synced before it gets its name: it needs no journal,
+        // and the shorter the copy the sooner the savers go on.
+        run(target.get(), "PRAGMA journal_mode = OFF", targetPath);
+        run(target.get(), "PRAGMA synchronous = OFF", targetPath);
+    }
     // The read transaction holds one snapshot from the counts to the end of the copy.
     run(source.get(), "BEGIN", sourcePath);
     const TableCounts counts = countTables(source.get(), sourcePath);

@@ -15,11 +15,16 @@
 // True when the file starts as an SQLite database does.
 bool isSqliteFile(const QString& path);
 
-// Copies the database at sourcePath into targetPath (an empty file that
-// becomes the copy) and returns the counts of every table as the copy holds
-// them.  Throws AdminFailure when the source cannot be read or the copy
-// cannot be written.
-TableCounts copySqliteDatabase(const QString& sourcePath, const QString& targetPath);
+// What the copy is written into: a new empty file, synced and renamed by the
+// caller; or a database in use, whose every page the copy replaces in one
+// write transaction of its own (connections open on it see the new contents,
+// and a copy broken off is rolled back from the journal).
+enum class CopyInto { NewFile, DatabaseInUse };
+
+// Copies the database at sourcePath into targetPath and returns the counts
+// of every table as the copy holds them.  Throws AdminFailure when the source
+// cannot be read or the copy cannot be written.
+TableCounts copySqliteDatabase(const QString& sourcePath, const QString& targetPath, CopyInto into = CopyInto::NewFile);
 
 // Opens a database file read-only, checks that it is whole (its size is what
 // its header says, and SQLite's quick check finds nothing wrong) and counts

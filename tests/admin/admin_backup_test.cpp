@@ -129,9 +129,8 @@ std::set<int> outageIds(DbSession& session)
     return ids;
 }
 
-// Counted on a session of its own: a restore with --force replaces an SQLite
-// file under the sessions open on it, and drops PostgreSQL tables that an
-// open transaction would hold.
+// Counted on a session of its own: a restore with --force drops PostgreSQL
+// tables, which a session's open transaction would hold.
 qint64 outageCount(const TestDatabase& db)
 {
     DbSession session;
@@ -256,6 +255,9 @@ TEST_P(AdminBackup, ExistingFilesAndDatabasesAreReplacedOnlyWithForce)
         runAdmin(QStringList{"restore", backupFile} + databaseArgs(*db) + QStringList{"--force"});
     ASSERT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
     EXPECT_EQ(outageCount(*db), 300);
+    // A connection that stayed open on an SQLite register reads what was restored into it.
+    if (GetParam() == Backend::Sqlite)
+        EXPECT_EQ(db->queryInteger(QStringLiteral("SELECT COUNT(*) FROM KESTRUNS")), 300);
     if (GetParam() == Backend::Sqlite) {
         // Not even --force lets a copy replace the register it was made from.
         const AdminResult ontoItself = runAdmin({"backup", db->connectId(), db->connectId(), "--force"});
