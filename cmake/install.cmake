@@ -5,7 +5,8 @@
 #   share/icons/hicolor/<N>x<N>/apps/outage-register.png
 #   share/man/man1/outage-register.1.gz, outage-admin.1.gz
 #   share/outage-register/KST.html and schema/*.sql
-#   share/doc/outage-register/ (README, copyright, changelog)
+#   share/doc/outage-register/ (README, copyright, changelog), and in its
+#   examples/ the systemd units of a daily backup
 #   etc/outage-register/sdku.ini, the example settings; /etc itself for the
 #   prefixes /usr and / (see src/app/installed_layout.h, which the program
 #   uses to find it again)
@@ -65,6 +66,9 @@ install(FILES schema/sqlite.sql schema/postgresql.sql schema/oracle.sql
         DESTINATION ${CMAKE_INSTALL_DATADIR}/${OUTAGE_PACKAGE_NAME}/schema)
 install(FILES README.md packaging/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${OUTAGE_PACKAGE_NAME})
+install(FILES packaging/systemd/outage-register-backup.service packaging/systemd/outage-register-backup.timer
+              packaging/systemd/backup.env
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${OUTAGE_PACKAGE_NAME}/examples)
 
 # The example settings go to /etc for the prefixes /usr and /, otherwise to
 # <prefix>/etc.  Decided when installing, since CPack installs with its own

@@ -36,6 +36,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dialogs speak English).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-crosextra-carlito, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# outage-admin backs up and restores a PostgreSQL register with pg_dump and
+# pg_restore of the server's version.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql-client")
 # The example settings are the administrator's to edit: a conffile, kept
 # across upgrades.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/conffiles ${CMAKE_BINARY_DIR}/debian/conffiles COPYONLY)

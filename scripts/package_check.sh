@@ -25,7 +25,9 @@ for f in usr/bin/outage-register usr/bin/outage-admin \
          usr/share/icons/hicolor/256x256/apps/outage-register.png \
          usr/share/man/man1/outage-register.1.gz usr/share/man/man1/outage-admin.1.gz \
          usr/share/outage-register/KST.html usr/share/outage-register/schema/sqlite.sql \
-         usr/share/doc/outage-register/copyright etc/outage-register/sdku.ini; do
+         usr/share/doc/outage-register/copyright etc/outage-register/sdku.ini \
+         usr/share/doc/outage-register/examples/outage-register-backup.service \
+         usr/share/doc/outage-register/examples/outage-register-backup.timer; do
   grep -q " \./$f\$" <<<"$contents" || fail "$f is missing from $deb"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"

@@ -3,11 +3,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-AdminResult runAdmin(const QStringList& args, const QByteArray& input, const QString& workingFolder)
+namespace {
+
+AdminResult run(const QStringList& args, const QByteArray& input, const QString& workingFolder, const QString& password)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OUTAGE_DB_PASSWORD"), QString());
+    environment.insert(QStringLiteral("OUTAGE_DB_PASSWORD"), password);
     process.setProcessEnvironment(environment);
     if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
     process.start(QStringLiteral(OUTAGE_ADMIN_TOOL), args);
@@ -24,6 +26,18 @@ AdminResult runAdmin(const QStringList& args, const QByteArray& input, const QSt
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+}  // namespace
+
+AdminResult runAdmin(const QStringList& args, const QByteArray& input, const QString& workingFolder)
+{
+    return run(args, input, workingFolder, {});
+}
+
+AdminResult runAdminWithPassword(const QStringList& args, const QString& password)
+{
+    return run(args, {}, {}, password);
 }
 
 QStringList databaseArgs(const TestDatabase& db)

@@ -16,6 +16,8 @@ struct AdminResult {
 // Runs outage-admin with args in workingFolder (the test's current folder when
 // empty), feeding input to its standard input.
 AdminResult runAdmin(const QStringList& args, const QByteArray& input = {}, const QString& workingFolder = {});
+// The same with OUTAGE_DB_PASSWORD set to password.
+AdminResult runAdminWithPassword(const QStringList& args, const QString& password);
 
 // The DATABASE operand and logon option for a test database.
 QStringList databaseArgs(const TestDatabase& db);
