@@ -64,9 +64,10 @@ public:
 
     bool setRow(bool first, int main, int second) const
     {
+        // The drills switch to a server whose partner may be dead: forced.
         return runAdminTool({QStringLiteral("srv"), QStringLiteral("set"), first ? firstId() : secondId(),
                              QStringLiteral("--main"), QString::number(main), QStringLiteral("--second"),
-                             QString::number(second)});
+                             QString::number(second), QStringLiteral("--force")});
     }
 
     // How many times each drill tag is stored there; empty when the server cannot be read.

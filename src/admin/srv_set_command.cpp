@@ -1,7 +1,11 @@
 // srv set DATABASE: changes the server state row, e.g. for fail-over drills.
-// Values not given keep what the row holds (0 when there is no row).
+// Values not given keep what the row holds (0 when there is no row).  Making
+// a server main (--main 0 where it was not) names how many changes it lacks,
+// read from the other server (--other), and is refused while that is more
+// than none or unknown, unless --force.
 #include "admin/admin_command.h"
 #include "admin/admin_database.h"
+#include "admin/srv_lacked_changes.h"
 #include "admin/srv_row.h"
 #include "platform/sql/db_session.h"
 
@@ -18,6 +22,8 @@ int runSrvSet(const AdminArguments& args)
     openRegisterDatabase(session, args);
     SrvRow row;
     readSrvRow(session, row);
+    // Made main: the operator hears what it is known to lack first.
+    if (main && *main == 0 && row.main != 0) CheckBeforeBecomingMain(args, QStringLiteral("srv set"));
     row.main = main.value_or(row.main);
     row.second = second.value_or(row.second);
     row.ro = ro.value_or(row.ro);
@@ -41,6 +47,9 @@ AdminCommand srvSetCommand()
         "Change the server state row SRV (for fail-over drills); values not given are kept.",
         withDatabaseOptions({{"main", "M", false, "this server's mode: 0 main, 1 reserve, 2 autonomous"},
                              {"second", "S", false, "the other server's mode as recorded here"},
-                             {"ro", "R", false, "0 or 1 allow changes, 2 to 9 read-only"}}),
+                             {"ro", "R", false, "0 or 1 allow changes, 2 to 9 read-only"},
+                             {"other", "DATABASE", false,
+                              "the other server, read for the changes this one lacks before it is made main"},
+                             {"force", "", false, "make it main even when it lacks changes or that is not known"}}),
         runSrvSet};
 }

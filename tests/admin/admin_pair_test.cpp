@@ -115,6 +115,50 @@ TEST_P(AdminPair, SyncListsWhatTheCatchUpSetAside)
     EXPECT_EQ(first->queryInteger(QStringLiteral("SELECT COUNT(*) FROM OUTAGE_MIRROR_SET_ASIDE")), 0);
 }
 
+// The reserve is made main only once the operator has heard what it lacks:
+// the changes the old main still holds in its journal or set aside.
+TEST_P(AdminPair, MakingAServerMainNamesWhatItLacksAndNeedsForceForThat)
+{
+    setRow(*first, 0, 1);
+    setRow(*second, 1, 0);
+    QStringList makeMain{QStringLiteral("srv"), QStringLiteral("set"), second->connectId(), QStringLiteral("--main"),
+                         QStringLiteral("0")};
+    if (!first->user().isEmpty()) makeMain << QStringLiteral("--user") << first->user();
+    const QStringList withOther = makeMain + QStringList{QStringLiteral("--other"), first->connectId()};
+    auto mainOfSecond = [&] { return second->queryInteger(QStringLiteral("SELECT MAIN FROM SRV")); };
+
+    // Not told where to look: refused.
+    AdminResult result = runAdmin(makeMain);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains("is not known")) << result.err.toStdString();
+    EXPECT_EQ(mainOfSecond(), 1);
+
+    // Two changes waiting in the old main's journal and one set aside.
+    first->exec(QStringLiteral("INSERT INTO OUTAGE_MIRROR_JOURNAL (CHANGE_KEY, TABLE_NAME, ROW_KEY, OPERATION, "
+                               "NEW_VALUES) VALUES ('a', 'KESTRUNS', '{}', 'insert', '[]')"));
+    first->exec(QStringLiteral("INSERT INTO OUTAGE_MIRROR_JOURNAL (CHANGE_KEY, TABLE_NAME, ROW_KEY, OPERATION, "
+                               "NEW_VALUES) VALUES ('b', 'KESTRUNS', '{}', 'insert', '[]')"));
+    first->exec(QStringLiteral("INSERT INTO OUTAGE_MIRROR_SET_ASIDE (CHANGE_KEY, REASON) VALUES ('c', 'конфликт')"));
+    result = runAdmin(withOther);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains("lacks 3 change(s)")) << result.err.toStdString();
+    EXPECT_EQ(mainOfSecond(), 1);
+
+    result = runAdmin(withOther + QStringList{QStringLiteral("--force")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("lacks 3 change(s)")) << result.out.toStdString();
+    EXPECT_EQ(mainOfSecond(), 0);
+
+    // Nothing lacking: made main without --force.
+    setRow(*second, 1, 0);
+    first->exec(QStringLiteral("DELETE FROM OUTAGE_MIRROR_JOURNAL"));
+    first->exec(QStringLiteral("DELETE FROM OUTAGE_MIRROR_SET_ASIDE"));
+    result = runAdmin(withOther);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("lacks 0 change(s)")) << result.out.toStdString();
+    EXPECT_EQ(mainOfSecond(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AdminPair, ::testing::ValuesIn(allBackends()), backendParamName);
 
 }  // namespace

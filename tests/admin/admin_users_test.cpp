@@ -158,7 +158,7 @@ TEST_P(AdminUsers, SrvSetChangesTheGivenValuesOfTheOneRow)
     EXPECT_EQ(srv(), QStringList{"1 0 0"});
     ASSERT_EQ(runAdmin(target + QStringList{"--second", "2", "--ro", "3"}).exitCode, 0);
     EXPECT_EQ(srv(), QStringList{"1 2 3"});
-    ASSERT_EQ(runAdmin(target + QStringList{"--main", "0", "--second", "0", "--ro", "0"}).exitCode, 0);
+    ASSERT_EQ(runAdmin(target + QStringList{"--main", "0", "--second", "0", "--ro", "0", "--force"}).exitCode, 0);
     EXPECT_EQ(srv(), QStringList{"0 0 0"});
 }
 
