@@ -3,10 +3,15 @@
 //                                     name contains TEXT) and print the table
 //   outage-drill worker ...                 one workstation (started by the drills)
 // Exit status 1 when any outage acknowledged as saved is missing from the
-// server the users work on, 77 when no PostgreSQL clusters could be started.
+// server the users work on, stored twice, or a promise of a drill is broken,
+// when a save waited longer than the answer wait (the statement limit plus
+// 2 s), or when the clusters did not start where the test suite set them up;
+// 77 when no PostgreSQL clusters could be started elsewhere.
 
 #include "drill_scenarios.h"
 #include "drill_worker.h"
+
+#include "platform/sql/db_timeouts.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -39,9 +44,23 @@ int main(int argc, char** argv)
     if (only >= 0) settings.only = arguments.value(only + 1);
 
     const std::vector<DrillTally> tallies = runDrills(settings);
-    if (tallies.empty()) return 77;  // no clusters here: the test suite counts the drills as skipped
+    if (tallies.empty()) {
+        // The suite's own run has clusters: there, clusters that do not start are a failure.
+        if (qEnvironmentVariableIsSet("OUTAGE_PG_CLUSTER_SCRIPT")) return 1;
+        return 77;  // no clusters here: the test suite counts the drills as skipped
+    }
     printTable(tallies);
-    for (const DrillTally& t : tallies)
-        if (t.lost > 0 || t.duplicated > 0 || t.faults > 0) return 1;
-    return 0;
+    // A workstation gives a server up after the answer wait; a little more is
+    // the processes' own scheduling on a loaded machine.
+    const qint64 waitLimitMs = DbTimeouts{}.answerWaitMs() + 500;
+    int status = 0;
+    for (const DrillTally& t : tallies) {
+        if (t.lost > 0 || t.duplicated > 0 || t.faults > 0) status = 1;
+        if (t.longestWaitMs > waitLimitMs) {
+            std::printf("%s: a save waited %lld ms, longer than %lld ms\n", qPrintable(t.name),
+                        static_cast<long long>(t.longestWaitMs), static_cast<long long>(waitLimitMs));
+            status = 1;
+        }
+    }
+    return status;
 }
