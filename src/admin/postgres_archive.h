@@ -15,7 +15,6 @@
 #include <QStringList>
 
 struct PostgresTarget;
-class PostgresLink;
 
 // True when the file starts as a pg_dump archive in the custom format does.
 bool isPostgresArchive(const QString& path);
@@ -25,7 +24,8 @@ bool isPostgresArchive(const QString& path);
 QString postgresClientProgram(const QString& name, int serverMajor);
 
 // Writes the database into archivePath (an existing empty file) as it was in
-// the snapshot that link exported and still holds open.
+// the snapshot that a transaction exported (pg_export_snapshot) and holds open
+// until this returns.
 void dumpDatabase(const PostgresTarget& target, int serverMajor, const QString& snapshot, const QString& archivePath);
 
 // Reads the whole archive (pg_restore, no server needed) and counts the rows

@@ -12,7 +12,6 @@
 
 #include <QProcessEnvironment>
 #include <QString>
-#include <memory>
 
 struct pg_conn;
 
