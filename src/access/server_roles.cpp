@@ -74,6 +74,23 @@ bool LoginRoleExists(DbSession& session, const QString& role)
     return found;
 }
 
+bool RolePasswordAdmits(const DbSession& like, const QString& role, const QString& password)
+{
+    if (like.serverKind() != DbServerKind::Postgres || role.isEmpty() || password.isEmpty()) return false;
+    DbSession probe;
+    probe.setLogon(like.database(), role, password);
+    probe.setTls(like.tls());
+    probe.setTimeouts(like.timeouts());
+    try {
+        probe.logOn();
+    } catch (const DbError& error) {
+        if (error.isLogonRefused()) return false;
+        throw;
+    }
+    probe.logOff();
+    return true;
+}
+
 void CreateLoginRole(DbSession& session, const QString& role, const QString& password, int level, bool canLogOn)
 {
     if (GroupRoleName(level).isEmpty()) throw DbError(QStringLiteral("нет уровня доступа %1").arg(level));

@@ -29,6 +29,10 @@ QString QuotedIdentifier(const QString& name);
 QStringList LoginRoleDefaults();
 
 bool LoginRoleExists(DbSession& session, const QString& role);
+// Whether the server takes this password for the role: a log-on of its own
+// to the session's database (with its TLS settings and limits).  False for
+// an empty role or password and away from PostgreSQL.
+bool RolePasswordAdmits(const DbSession& like, const QString& role, const QString& password);
 // Creates the login role (or, when it exists, gives it this password and
 // allows it to log on) as a member of the level's group role only.
 void CreateLoginRole(DbSession& session, const QString& role, const QString& password, int level, bool canLogOn);
