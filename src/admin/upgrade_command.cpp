@@ -34,14 +34,13 @@ std::vector<StoredUser> usersWithClearPasswords(DbSession& session)
 {
     DbStatement query(&session);
     query.setSql(
-        QStringLiteral("SELECT TABNUM, NAME, PWD, WENABLED FROM QVL_USER_PSW WHERE PWD IS NOT NULL AND PWD <> '' "
-                       "ORDER BY TABNUM"));
+        QStringLiteral("SELECT TABNUM, NAME, PWD, WENABLED FROM QVL_USER_PSW WHERE PWD IS NOT NULL ORDER BY TABNUM"));
     query.open();
     std::vector<StoredUser> users;
     for (; !query.eof(); query.next()) {
         StoredUser user{query.fieldAsInteger(0), query.fieldAsText(1), query.fieldAsText(2),
                         query.fieldAsText(3) == QLatin1String("T")};
-        if (!IsPasswordHash(user.pwd)) users.push_back(user);
+        if (!user.pwd.isEmpty() && !IsPasswordHash(user.pwd)) users.push_back(user);
     }
     query.close();
     return users;

@@ -39,10 +39,13 @@ class AttackerSession {
 public:
     AttackerSession(const QString& connectId, const Account& account)
     {
-        const QByteArray id = connectId.toUtf8(), user = account.login.toUtf8(), password = account.password.toUtf8();
+        // The login role's name, as the program logs on.
+        const QByteArray id = connectId.toUtf8(), user = LoginRoleName(account.login).toUtf8(),
+                         password = account.password.toUtf8();
         const char* keys[] = {"dbname", "user", "password", nullptr};
         const char* values[] = {id.constData(), user.constData(), password.constData(), nullptr};
         conn_ = PQconnectdbParams(keys, values, 1);
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);  // "no transaction in progress"
     }
     ~AttackerSession() { PQfinish(conn_); }
     bool connected() const { return PQstatus(conn_) == CONNECTION_OK; }
@@ -54,8 +57,11 @@ public:
         PGresult* result = PQexec(conn_, sql.toUtf8().constData());
         const ExecStatusType status = PQresultStatus(result);
         QString state;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            // No result or no code at all: the connection is gone.
+            const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+            state = code ? QString::fromLatin1(code) : QStringLiteral("08006");
+        }
         PQclear(result);
         PQclear(PQexec(conn_, "ROLLBACK"));
         return state;
