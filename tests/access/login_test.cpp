@@ -90,7 +90,7 @@ TEST_P(LoginTest, CommandLineWithoutPasswordAsksForItInTheDialog)
         auto& login = static_cast<TNoteLogin&>(form);
         EXPECT_EQ(login.Edit1->text(), QStringLiteral("solo"));  // the name up to "@"
         EXPECT_TRUE(login.Edit2->text().isEmpty());
-        QTest::keyClicks(login.Edit2, QStringLiteral("тайна"));
+        login.Edit2->setText(QStringLiteral("тайна"));
         QTest::keyClick(login.Edit2, Qt::Key_Return);
         return login.result();
     });
