@@ -27,4 +27,5 @@ if [ ! -f SERVER_OIK.db ]; then
   "$build_dir/outage-admin" demo SERVER_OIK.new.db --outages 2000
   mv SERVER_OIK.new.db SERVER_OIK.db
 fi
-exec "$build_dir/outage-register" "demo/demo@SERVER_OIK"
+# The password goes through a descriptor, never the process list.
+exec "$build_dir/outage-register" --password-fd 3 "demo@SERVER_OIK" 3<<<demo

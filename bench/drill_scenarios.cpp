@@ -57,7 +57,7 @@ public:
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
         const QString a = swapped ? secondId() : firstId(), b = swapped ? firstId() : secondId();
         QString text = QStringLiteral("[Mode]\nN_Server=%1\nShowDbErrors=0\n").arg(twoServers ? 2 : 1);
-        text += QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=postgres\nPASSWORD_=\n").arg(a);
+        text += QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=postgres\nPASSWORD_=\nSharedAccount=1\n").arg(a);
         text += QStringLiteral("[Alias_1]\nSERVER_NAME=%1\nUSER_NAME=postgres\nPASSWORD_=\n").arg(b);
         file.write(text.toUtf8());
     }

@@ -300,7 +300,7 @@ void runCase(const Options& options, const Size& size, const Case& c)
     QTemporaryDir folder;
     QFile ini(folder.filePath(QStringLiteral("sdku.ini")));
     if (!ini.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write sdku.ini"));
-    ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\n")
+    ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n")
                   .arg(c.connectId, c.user.isEmpty() ? QStringLiteral("USER_OIK") : c.user)
                   .toUtf8());
     ini.close();

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl1-mesa-dev
-  libsqlite3-dev sqlite3 libpq-dev qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev
+  libsqlite3-dev sqlite3 libpq-dev libsodium-dev qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev
   libgtest-dev fonts-dejavu-core
   # Free faces with the widths of the Windows faces the windows were drawn
   # for, and Qt's own Russian texts (standard buttons, file and print dialogs).

@@ -32,6 +32,11 @@ synchronous_commit = off
 full_page_writes = off
 max_connections = 200
 CONF
+    # The superuser logs on without a password (the tests' administrator);
+    # every other role must give its own password, as on a real site, so
+    # that the tests of the register's login roles see the server refuse.
+    { printf 'local all postgres trust\nhost all postgres 127.0.0.1/32 trust\nhost replication all 127.0.0.1/32 trust\n'
+      printf 'local all all scram-sha-256\nhost all all 127.0.0.1/32 scram-sha-256\n'; } >"$dir/pg_hba.conf"
     ;;
   init-primary)
     dir=$2; port=$3

@@ -10,5 +10,7 @@ CommandLineLogin SplitCommandLineLogin(const QString& parameter)
     const QString rest = position != 0 ? NextToken(parameter, QLatin1Char('/'), position) : QString();
     int restPosition = 1;
     login.password = NextToken(rest, QLatin1Char('@'), restPosition);
+    login.hasPassword = parameter.contains(QLatin1Char('/'));
+    if (!login.hasPassword) login.user = login.user.section(QLatin1Char('@'), 0, 0);
     return login;
 }

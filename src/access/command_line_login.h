@@ -6,8 +6,9 @@
 #include <QString>
 
 struct CommandLineLogin {
-    QString user;      // up to the first "/" (the whole parameter without one)
-    QString password;  // after that "/", up to a further "/" or "@"
+    QString user;              // up to the first "/" (without one: up to "@", or the whole parameter)
+    QString password;          // after that "/", up to a further "/" or "@"
+    bool hasPassword = false;  // there was a "/": without one the dialog asks for the password
 };
 
 CommandLineLogin SplitCommandLineLogin(const QString& parameter);

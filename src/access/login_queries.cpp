@@ -1,6 +1,8 @@
 #include "access/login_queries.h"
 
 #include "access/address_pattern.h"
+#include "access/server_roles.h"
+#include "platform/password_hash.h"
 #include "db/note_query.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
@@ -33,16 +35,25 @@ QString NoRightsMessage(const QString& exeName)
     return QStringLiteral("У Вас отстуствуют права для работы программой ") + exeName + QLatin1Char('!');
 }
 
+bool PasswordAdmits(DbSession& db, const QString& name, const QString& stored, const QString& typed)
+{
+    if (stored.isEmpty()) return typed.isEmpty() || RolePasswordAdmits(db, LoginRoleName(name), typed);
+    return !typed.isEmpty() && PasswordMatchesHash(stored, typed);
+}
+
 std::optional<LoginUser> FindLoginUser(DbSession& db, const QString& name, const QString& password,
-                                       const QString& hostAddress)
+                                       const QString& hostAddress, LoginPasswordCheck check)
 {
     if (!db.isLoggedOn()) db.logOn();
 
-    // An empty text binds as NULL, which equals nothing: an empty name or
-    // password therefore asks for an empty column instead.  Oracle keeps ''
-    // as NULL; the other servers may hold '' itself.
+    // An empty text binds as NULL, which equals nothing: an empty name
+    // therefore asks for an empty column instead.  Oracle keeps '' as NULL;
+    // the other servers may hold '' itself.  The password column is read
+    // only where the program checks it: on PostgreSQL no login role may.
+    const bool readHash = check == LoginPasswordCheck::StoredHash;
     DbStatement query(&db);
-    query.addLine(QStringLiteral("SELECT * FROM QVL_USER_PSW"));
+    query.addLine(readHash ? QStringLiteral("SELECT TABNUM, ALLNAME, IPADR, PWD FROM QVL_USER_PSW")
+                           : QStringLiteral("SELECT TABNUM, ALLNAME, IPADR FROM QVL_USER_PSW"));
     if (name.isEmpty()) {
         query.addLine(QStringLiteral("WHERE (NAME IS NULL OR NAME = '')"));
     } else {
@@ -50,24 +61,20 @@ std::optional<LoginUser> FindLoginUser(DbSession& db, const QString& name, const
         query.declareVariable(QStringLiteral("N"), DbType::Text);
         query.setText(QStringLiteral("N"), name.toUpper());
     }
-    if (password.isEmpty()) {
-        query.addLine(QStringLiteral("AND (PWD IS NULL OR PWD = '')"));
-    } else {
-        query.addLine(QStringLiteral("AND PWD = :P"));
-        query.declareVariable(QStringLiteral("P"), DbType::Text);
-        query.setText(QStringLiteral("P"), password);
-    }
     query.addLine(QStringLiteral("AND WENABLED = 'T'"));
     query.open();
     // The address pattern is matched here: whole addresses, not parts of them.
-    while (!query.eof() && !AddressPatternAdmits(query.fieldAsText(QStringLiteral("IPADR")), hostAddress)) query.next();
-    if (query.eof()) return std::nullopt;
-
-    LoginUser user;
-    user.tabNum = static_cast<qint32>(query.fieldAsInteger(QStringLiteral("TabNum")));
-    user.allName = query.fieldAsText(QStringLiteral("ALLNAME"));
+    std::optional<LoginUser> found;
+    for (; !query.eof() && !found; query.next()) {
+        if (!AddressPatternAdmits(query.fieldAsText(QStringLiteral("IPADR")), hostAddress)) continue;
+        if (readHash && !PasswordAdmits(db, name, query.fieldAsText(QStringLiteral("PWD")), password)) continue;
+        LoginUser user;
+        user.tabNum = static_cast<qint32>(query.fieldAsInteger(QStringLiteral("TabNum")));
+        user.allName = query.fieldAsText(QStringLiteral("ALLNAME"));
+        found = user;
+    }
     query.close();
-    return user;
+    return found;
 }
 
 namespace {

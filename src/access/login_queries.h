@@ -27,13 +27,29 @@ QString UnknownUserMessage(const QString& shownName);
 // The text of the refusal when the user may not run the program.
 QString NoRightsMessage(const QString& exeName);
 
+// Who checks the password at the login.
+enum class LoginPasswordCheck {
+    // The server did, at log-on: the user's own login role (PWD is not read).
+    Server,
+    // The program: PWD holds the password's Argon2id hash.  A row with an
+    // empty PWD on PostgreSQL admits the password of the user's login role
+    // (a separate log-on as that role); elsewhere only an empty password.
+    StoredHash,
+};
+
+// Whether a password typed for a login name fits the user's stored PWD:
+// its Argon2id hash; when PWD is empty, an empty password, or on PostgreSQL
+// the password of the user's login role.
+bool PasswordAdmits(DbSession& db, const QString& name, const QString& stored, const QString& typed);
+
 // Looks for an enabled user row that admits this name (compared without regard
 // to case, Cyrillic letters included), password and workstation address (the
-// row's IPADR pattern, see AddressPatternAdmits).  An
-// empty name or password matches only a row whose column is empty (NULL).
-// Logs the session on when it is not.  Throws DbError.
+// row's IPADR pattern, see AddressPatternAdmits).  An empty name matches only
+// a row whose NAME is empty (NULL).  Logs the session on when it is not.
+// Throws DbError.
 std::optional<LoginUser> FindLoginUser(DbSession& db, const QString& name, const QString& password,
-                                       const QString& hostAddress);
+                                       const QString& hostAddress,
+                                       LoginPasswordCheck check = LoginPasswordCheck::StoredHash);
 
 enum class RightsVerdict {
     Granted,  // the user may run the program, with an access group

@@ -3,10 +3,13 @@
 // A database that already holds the tables is left alone unless --force is
 // given, and even then only its SRV row is rewritten (and the catch-up
 // journal's tables added when missing): the tables and their rows are never
-// dropped by this tool.
+// dropped by this tool.  On PostgreSQL the tables then belong to the owner
+// role and each access level's group role gets its rights
+// (schema/postgresql_roles.sql); users are added with 'user add'.
 #include "admin/admin_command.h"
 #include "admin/admin_database.h"
 #include "admin/srv_row.h"
+#include "admin/user_roles_setup.h"
 #include "db/mirror_journal.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/schema_setup.h"
@@ -41,6 +44,11 @@ int runInit(const AdminArguments& args)
         }
         writeSrvRow(session, row);
         session.commit();
+        if (session.serverKind() == DbServerKind::Postgres) {
+            applyRoleGrants(session);
+            session.commit();
+            done += QStringLiteral(", owned by outage_owner with the group roles' rights");
+        }
         printResultLine(QStringLiteral("init: %1; SRV row MAIN %2, SECOND %3, RO %4")
                             .arg(done)
                             .arg(row.main)

@@ -1,8 +1,11 @@
 // user disable / user enable DATABASE --tabnum N: the server's own list of
 // users refused at log-on (USER_PSW, WENABLED 'F').  Enabling sets an existing
-// entry to 'T' rather than removing it.
+// entry to 'T' rather than removing it.  On PostgreSQL the user's login role
+// follows: NOLOGIN, with its open sessions ended, or LOGIN again.
 #include "admin/admin_command.h"
+#include "access/server_roles.h"
 #include "admin/admin_database.h"
+#include "admin/user_roles_setup.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
 
@@ -34,17 +37,31 @@ int setUserEnabled(const AdminArguments& args, bool enabled)
         insert.setSql(QStringLiteral("INSERT INTO USER_PSW (TABNUM, WENABLED) VALUES (:tabnum, 'F')"));
         bindTabNum(insert, tabNum).execute();
     }
+    QString roleNote;
+    if (session.serverKind() == DbServerKind::Postgres) {
+        DbStatement known(&session);
+        known.setSql(QStringLiteral("SELECT COUNT(*) FROM QVL_USER_PSW WHERE TABNUM = :tabnum"));
+        if (firstInteger(bindTabNum(known, tabNum)) > 0) {
+            const QString role = LoginRoleName(loginOfUser(session, tabNum));
+            if (LoginRoleExists(session, role)) {
+                SetLoginRoleAllowed(session, role, enabled);
+                roleNote = QStringLiteral("; login role '%1' %2").arg(role, enabled ? QStringLiteral("may log on")
+                                                                                  : QStringLiteral("may not log on"));
+            }
+        }
+    }
     session.commit();
 
     DbStatement known(&session);
     known.setSql(QStringLiteral("SELECT COUNT(*) FROM QVL_USER_PSW WHERE TABNUM = :tabnum"));
     const bool isUser = firstInteger(bindTabNum(known, tabNum)) > 0;
-    printResultLine(QStringLiteral("user %1: personnel number %2 is %3 on %4%5")
+    printResultLine(QStringLiteral("user %1: personnel number %2 is %3 on %4%5%6")
                         .arg(enabled ? QStringLiteral("enable") : QStringLiteral("disable"))
                         .arg(tabNum)
                         .arg(enabled ? QStringLiteral("allowed") : QStringLiteral("refused"))
                         .arg(describeDatabase(args.operand()))
-                        .arg(isUser ? QString() : QStringLiteral(" (no such user in QVL_USER_PSW)")));
+                        .arg(isUser ? QString() : QStringLiteral(" (no such user in QVL_USER_PSW)"))
+                        .arg(roleNote));
     return 0;
 }
 

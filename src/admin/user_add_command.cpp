@@ -1,9 +1,14 @@
 // user add DATABASE: a new user of the register program in the shared user
-// tables, with the program's registration and the user's access group.
+// tables, with the program's registration and the user's access group.  On
+// PostgreSQL the user also gets a login role of their own (server_roles.h)
+// and PWD stays empty: the server checks the password.  On SQLite PWD holds
+// the password's Argon2id hash.
 #include "admin/admin_command.h"
 #include "admin/admin_database.h"
 #include "admin/password_prompt.h"
 #include "admin/program_rights.h"
+#include "access/server_roles.h"
+#include "platform/password_hash.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
 
@@ -42,6 +47,14 @@ int runUserAdd(const AdminArguments& args)
         0)
         throw AdminFailure(QStringLiteral("a user with the login name '%1' exists already").arg(login));
 
+    // Roles belong to the whole cluster: a role of that name may serve
+    // another database there, and must not be taken over.
+    if (session.serverKind() == DbServerKind::Postgres && LoginRoleExists(session, LoginRoleName(login)))
+        throw AdminFailure(
+            QStringLiteral("the server has a role '%1' already (roles serve every database of the cluster); "
+                           "choose another login name")
+                .arg(LoginRoleName(login)));
+
     const QString password = readNewPassword(args.has(QStringLiteral("password-stdin")), login);
 
     DbStatement insert(&session);
@@ -52,7 +65,8 @@ int runUserAdd(const AdminArguments& args)
         insert.declareVariable(QString::fromLatin1(name), DbType::Text);
     insert.declareVariable(QStringLiteral("tabnum"), DbType::Integer);
     insert.setText(QStringLiteral("name"), login);
-    insert.setText(QStringLiteral("pwd"), password);
+    const bool postgres = session.serverKind() == DbServerKind::Postgres;
+    insert.setText(QStringLiteral("pwd"), postgres ? QString() : HashPassword(password));
     insert.setText(QStringLiteral("ipadr"), address);
     insert.setText(QStringLiteral("wenabled"), enabled ? QStringLiteral("T") : QStringLiteral("F"));
     insert.setInteger(QStringLiteral("tabnum"), tabNum);
@@ -61,14 +75,18 @@ int runUserAdd(const AdminArguments& args)
 
     const qint64 programId = registerProgram(session);
     grantProgram(session, programId, tabNum, level);
+    if (postgres) CreateLoginRole(session, LoginRoleName(login), password, level, enabled);
     session.commit();
-    printResultLine(QStringLiteral("user add: '%1' (personnel number %2%3) may run %4 in group %5 \"%6\"")
+    printResultLine(QStringLiteral("user add: '%1' (personnel number %2%3) may run %4 in group %5 \"%6\"%7")
                         .arg(login)
                         .arg(tabNum)
                         .arg(enabled ? QString() : QStringLiteral(", disabled"))
                         .arg(kRegisterProgramName)
                         .arg(level)
-                        .arg(accessGroupName(level)));
+                        .arg(accessGroupName(level))
+                        .arg(postgres ? QStringLiteral("; login role '%1' in %2").arg(LoginRoleName(login),
+                                                                                        GroupRoleName(level))
+                                      : QString()));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 // Program entry of the outage register.
 #include "app/forms/application_startup.h"
+#include "app/forms/main_form.h"
+#include "app/login_argument.h"
 #include "app/program_version.h"
 #include "app/start_options.h"
 
@@ -37,13 +39,31 @@ int main(int argc, char** argv)
             break;
     }
 
-    // The login reads the first parameter after the program's own options.
+    // The login reads the first parameter after the program's own options;
+    // its password leaves the process's arguments at once.
+    const int loginIndex = 1 + static_cast<int>(options.firstProgramArgument);
+    MainFormEnvironment environment;
+    if (loginIndex < argc) {
+        QStringList parameters;
+        for (int i = loginIndex; i < argc; ++i) parameters << QString::fromLocal8Bit(argv[i]);
+        if (options.passwordFd >= 0) {
+            const std::optional<QString> password = ReadPasswordFromDescriptor(options.passwordFd);
+            if (!password) {
+                write(stderr, kRegisterProgram + QStringLiteral(": пароль не прочитан из дескриптора %1\n")
+                                                     .arg(options.passwordFd));
+                return 2;
+            }
+            parameters[0] = LoginWithPassword(parameters[0], *password);
+        }
+        WipePasswordFromArgument(argv[loginIndex]);
+        environment.commandLine = parameters;
+    }
     std::vector<char*> programArgv{argv[0]};
-    for (int i = 1 + static_cast<int>(options.firstProgramArgument); i < argc; ++i) programArgv.push_back(argv[i]);
+    for (int i = loginIndex; i < argc; ++i) programArgv.push_back(argv[i]);
     int programArgc = static_cast<int>(programArgv.size());
     programArgv.push_back(nullptr);
 
     QApplication app(programArgc, programArgv.data());
     if (options.desktopStart && !EnterPerUserStartFolder()) return 1;
-    return RunApplication(app);
+    return RunApplication(app, std::move(environment));
 }

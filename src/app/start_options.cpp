@@ -18,6 +18,16 @@ StartOptions ParseStartOptions(const QStringList& arguments)
         }
         if (arg == QLatin1String("--desktop-start")) {
             options.desktopStart = true;
+        } else if (arg == QLatin1String("--password-fd")) {
+            bool ok = false;
+            const int fd = i + 1 < arguments.size() ? arguments[i + 1].toInt(&ok) : -1;
+            if (!ok || fd < 0) {
+                options.action = StartOptions::Action::Refuse;
+                options.error = QStringLiteral("после --password-fd нужен номер дескриптора");
+                return options;
+            }
+            options.passwordFd = fd;
+            ++i;
         } else if (arg == QLatin1String("--")) {
             ++i;
             break;
@@ -30,13 +40,17 @@ StartOptions ParseStartOptions(const QStringList& arguments)
         }
     }
     options.firstProgramArgument = i;
+    if (options.passwordFd >= 0 && i >= arguments.size()) {
+        options.action = StartOptions::Action::Refuse;
+        options.error = QStringLiteral("--password-fd требует параметра входа ИМЯ@БАЗА");
+    }
     return options;
 }
 
 QString StartHelpText()
 {
     return QStringLiteral(
-               "Использование: %1 [--desktop-start] [ИМЯ/ПАРОЛЬ@БАЗА]\n"
+               "Использование: %1 [--desktop-start] [--password-fd N] [ИМЯ[/ПАРОЛЬ]@БАЗА]\n"
                "\n"
                "Ведомость аварийных отключений в электрических сетях.\n"
                "\n"
@@ -54,7 +68,11 @@ QString StartHelpText()
                "                     ($XDG_DATA_HOME/%2); так программу запускает меню.\n"
                "                     При первом запуске папка создаётся, а sdku.ini копируется\n"
                "                     из образца /etc/%2/sdku.ini\n"
-               "  ИМЯ/ПАРОЛЬ@БАЗА    войти без окна регистрации (часть после @ не читается)\n"
+               "  ИМЯ/ПАРОЛЬ@БАЗА    войти без окна регистрации (часть после @ не читается);\n"
+               "                     пароль сразу стирается из списка параметров процесса\n"
+               "  ИМЯ@БАЗА           окно регистрации спросит пароль для этого имени\n"
+               "  --password-fd N    пароль для ИМЯ@БАЗА — первая строка из дескриптора N\n"
+               "                     (так пароль не попадает в список процессов)\n"
                "  -h, --help         показать эту справку и выйти\n"
                "  --version          показать версию и выйти\n"
                "\n"

@@ -12,6 +12,7 @@ struct StartOptions {
     Action action = Action::Run;
     bool desktopStart = false;           // work in the per-user folder (the menu's start)
     qsizetype firstProgramArgument = 0;  // index of the first argument left to the program
+    int passwordFd = -1;                 // --password-fd N: the login's password is read from N
     QString error;                       // why Refuse
 };
 

@@ -57,11 +57,13 @@ const std::vector<MirrorTable>& all()
           {"CREATE_DATE", DbType::Date},
           {"DELETE_DATE", DbType::Date}}},
         {"USER_PSW", 1, {{"TABNUM", DbType::Integer}, {"WENABLED", DbType::Text}}},
+        // Without PWD: copies carry no password, not even a hash (on
+        // PostgreSQL no login role may read it); a password is set on each
+        // server by whoever changes it.
         {"QVL_USER_PSW",
          1,
          {{"TABNUM", DbType::Integer},
           {"NAME", DbType::Text},
-          {"PWD", DbType::Text},
           {"IPADR", DbType::Text},
           {"WENABLED", DbType::Text},
           {"ALLNAME", DbType::Text},

@@ -120,7 +120,9 @@ QString TFOracleBase::IniPath() const { return startFolder_ + QStringLiteral("/s
 void TFOracleBase::OnCreateProc()
 {
     readSettings();
-    StartSessions(TwoServers);
+    // Users with login roles of their own: the sessions start at the login
+    // (LogOnAs), when there is a name and password to log on with.
+    if (!PerUserLogon()) StartSessions(TwoServers);
 }
 
 void TFOracleBase::readSettings()
@@ -129,6 +131,7 @@ void TFOracleBase::readSettings()
     TwoServers = ini.readInteger(QStringLiteral("Mode"), QStringLiteral("N_Server"), 1) == 2;
     ForceAutonomous = ini.readInteger(QStringLiteral("Mode"), QStringLiteral("C_Server"), 0) == 2;
     ShowDbErrors = ini.readBool(QStringLiteral("Mode"), QStringLiteral("ShowDbErrors"), true);
+    SharedAccount = ini.readBool(QStringLiteral("Alias"), QStringLiteral("SharedAccount"), false);
     const DbTimeouts timeouts = ReadServerTimeouts(ini);
     ADatabase.setTimeouts(timeouts);
     BDatabase.setTimeouts(timeouts);

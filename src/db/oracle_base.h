@@ -63,6 +63,22 @@ public:
     // Whether failed wrapper operations are reported in the error dialog
     // ("ShowDbErrors" of section "Mode", on by default).
     bool ShowDbErrors = true;
+    // Every workstation logs on to PostgreSQL with the one account of
+    // sdku.ini ("SharedAccount" of section "Alias", off by default): the
+    // server then trusts every workstation and only the program's own checks
+    // tell users apart.  Without it each user logs on with their own login
+    // role, and the server decides what they may change.
+    bool SharedAccount = false;
+    // The sessions log on with the login dialog's name and password (a
+    // PostgreSQL main server without SharedAccount).
+    bool PerUserLogon() const;
+
+    enum class LogOnVerdict { LoggedOn, Refused };
+    // Sets the user's own name and password on both sessions and starts them
+    // (StartSessions); Refused, with the sessions stopped, when the server
+    // refuses the name or password.  Other failures are left to the server
+    // checks (a main server away is one for the fail-over).
+    LogOnVerdict LogOnAs(const QString& user, const QString& password);
 
     std::atomic<bool> MainWritable{false};
     // Changes go to the reserve as they are made.  Switched on only by a

@@ -8,6 +8,7 @@
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
 #include "platform/ini_file.h"
+#include "platform/password_hash.h"
 #include "platform/sql/db_statement.h"
 #include "support/test_database.h"
 
@@ -66,6 +67,9 @@ protected:
         ini.writeString(QStringLiteral("Alias"), QStringLiteral("SERVER_NAME"), db->connectId());
         ini.writeString(QStringLiteral("Alias"), QStringLiteral("USER_NAME"), db->user());
         ini.writeString(QStringLiteral("Alias"), QStringLiteral("PASSWORD_"), db->password());
+        // The tests' superuser account for every workstation: the program
+        // checks the passwords (the tests of login roles start their own).
+        ini.writeString(QStringLiteral("Alias"), QStringLiteral("SharedAccount"), QStringLiteral("1"));
     }
 
     void setServerRow(int main, int second, int ro)
@@ -83,6 +87,8 @@ protected:
         return *base;
     }
 
+    // A user row; the password is stored as the program stores it (its
+    // hash), an empty one as it is.
     void addUser(int tabNum, std::optional<QString> name, std::optional<QString> password,
                  std::optional<QString> addresses = std::nullopt, const QString& allName = QStringLiteral("Тестовый"),
                  const QString& enabled = QStringLiteral("T"))
@@ -90,7 +96,10 @@ protected:
         db->exec(QStringLiteral("INSERT INTO QVL_USER_PSW (TABNUM, NAME, PWD, IPADR, WENABLED, ALLNAME) "
                                 "VALUES (%1, %2, %3, %4, '%5', %6)")
                      .arg(tabNum)
-                     .arg(SqlText(name), SqlText(password), SqlText(addresses), enabled, SqlText(allName)));
+                     .arg(SqlText(name),
+                          SqlText(password && !password->isEmpty() ? std::optional<QString>(HashPassword(*password))
+                                                                   : password),
+                          SqlText(addresses), enabled, SqlText(allName)));
     }
 
     // The right to run the program, in the access groups given (in this order).

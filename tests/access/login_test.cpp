@@ -67,7 +67,6 @@ TEST_P(LoginTest, CommandLineLogsInWithoutTheDialog)
     const Case cases[] = {
         {QStringLiteral("demo/demo@SERVER_OIK"), 1},
         {QStringLiteral("DEMO/demo"), 1},
-        {QStringLiteral("solo"), 2},  // no "/": the whole parameter is the name, the password is empty
     };
     for (const Case& c : cases) {
         ::session() = SessionState{};
@@ -81,6 +80,23 @@ TEST_P(LoginTest, CommandLineLogsInWithoutTheDialog)
         EXPECT_EQ(::session().UserAllName, QStringLiteral("Тестовый"));
         EXPECT_EQ(base->UserTabNum.load(), c.tabNum);
     }
+}
+
+TEST_P(LoginTest, CommandLineWithoutPasswordAsksForItInTheDialog)
+{
+    addGrantedUser(2, QStringLiteral("solo"), QStringLiteral("тайна"));
+    ScriptedDialogs dialogs;
+    dialogs->expectModal(QStringLiteral("LoginForm"), [&](QDialog& form) {
+        auto& login = static_cast<TNoteLogin&>(form);
+        EXPECT_EQ(login.Edit1->text(), QStringLiteral("solo"));  // the name up to "@"
+        EXPECT_TRUE(login.Edit2->text().isEmpty());
+        login.Edit2->setText(QStringLiteral("тайна"));
+        QTest::keyClick(login.Edit2, Qt::Key_Return);
+        return login.result();
+    });
+    auto login = makeLogin({QStringLiteral("solo@SERVER_OIK")});
+    EXPECT_EQ(login->ShowModal(), 1);
+    EXPECT_EQ(::session().UserTabNum, 2);
 }
 
 TEST_P(LoginTest, RefusedCommandLineShowsTheDialogWithTheName)

@@ -1,8 +1,12 @@
-// The password change dialog on both servers: loading the own row, field
-// limits, the mismatch message, saving through the routed execution.
+// The password change dialog on both servers, with the program checking
+// the passwords (the tests of login roles are the server rights tests):
+// loading the own row, field limits, the current password asked, the
+// refusals of an empty or mismatched new one, the confirmation, the hash
+// stored.
 
 #include "access/forms/password_change_form.h"
 #include "access/login_fixture.h"
+#include "platform/password_hash.h"
 #include "support/scripted_dialogs.h"
 
 #include <QEvent>
@@ -40,6 +44,11 @@ protected:
             QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         }
     }
+
+    bool storedPasswordIs(const QString& password)
+    {
+        return PasswordMatchesHash(userText(5, QStringLiteral("PWD")), password);
+    }
 };
 
 TEST_P(PasswordChangeTest, ShowsTheOwnRowWithoutThePassword)
@@ -48,12 +57,14 @@ TEST_P(PasswordChangeTest, ShowsTheOwnRowWithoutThePassword)
     EXPECT_EQ(form->E_ALLNAME->text(), QStringLiteral("Иванов И.И."));
     EXPECT_FALSE(form->E_ALLNAME->isEnabled());
     EXPECT_EQ(form->E_NAME->text(), QStringLiteral("ivanov"));
+    EXPECT_TRUE(form->E_OLD->text().isEmpty());
     EXPECT_TRUE(form->E_PWD->text().isEmpty());
     EXPECT_TRUE(form->E_PWD2->text().isEmpty());
+    EXPECT_TRUE(form->E_NAME->isEnabled());  // the program's own user table: the name may change
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Изменение пароля"));
 }
 
-TEST_P(PasswordChangeTest, SavesNameAndPassword)
+TEST_P(PasswordChangeTest, SavesNameAndPasswordAndSaysSo)
 {
     struct Case {
         const char* what;
@@ -61,41 +72,56 @@ TEST_P(PasswordChangeTest, SavesNameAndPassword)
     };
     const Case cases[] = {
         {"new password", QStringLiteral("ivanov"), QStringLiteral("секрет")},
-        {"both fields empty: the password becomes empty", QStringLiteral("ivanov"), QString()},
-        {"name only: the empty password is written too", QStringLiteral("Иванов"), QString()},
+        {"new name and password", QStringLiteral("Иванов"), QStringLiteral("другой")},
     };
     for (const Case& c : cases) {
-        db->exec(QStringLiteral("UPDATE QVL_USER_PSW SET NAME = 'ivanov', PWD = 'old' WHERE TABNUM = 5"));
+        db->exec(QStringLiteral("UPDATE QVL_USER_PSW SET NAME = 'ivanov', PWD = '%1' WHERE TABNUM = 5")
+                     .arg(HashPassword(QStringLiteral("old"))));
         ScriptedDialogs dialogs;
+        dialogs->expectMessage(kApplicationTitle, QStringLiteral("Пароль изменён."), MessageButton::Ok);
         auto form = openForm();
         type(form->E_NAME, c.name);
+        type(form->E_OLD, QStringLiteral("old"));
         type(form->E_PWD, c.password);
         type(form->E_PWD2, c.password);
         form->BitBtn1->click();
         EXPECT_FALSE(form->isVisible()) << c.what;
         EXPECT_EQ(form->result(), QDialog::Accepted) << c.what;
         EXPECT_EQ(userText(5, QStringLiteral("NAME")), c.name) << c.what;
-        if (c.password.isEmpty())
-            EXPECT_TRUE(userColumnIsNull(5, QStringLiteral("PWD"))) << c.what;
-        else
-            EXPECT_EQ(userText(5, QStringLiteral("PWD")), c.password) << c.what;
+        EXPECT_TRUE(storedPasswordIs(c.password)) << c.what;
+        EXPECT_NE(userText(5, QStringLiteral("PWD")), c.password) << c.what;  // only its hash
     }
 }
 
-TEST_P(PasswordChangeTest, DifferentPasswordsAreNotSaved)
+TEST_P(PasswordChangeTest, RefusalsSayWhyAndChangeNothing)
 {
-    ScriptedDialogs dialogs;
-    dialogs->expectMessage(kApplicationTitle, QStringLiteral("Пароль Введен Неверно!"), MessageButton::Ok);
-    auto form = openForm();
-    type(form->E_NAME, QStringLiteral("petrov"));
-    type(form->E_PWD, QStringLiteral("abc"));
-    type(form->E_PWD2, QStringLiteral("ABC"));
-    form->BitBtn1->click();
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->E_PWD->text().isEmpty());
-    EXPECT_TRUE(form->E_PWD2->text().isEmpty());
-    EXPECT_EQ(userText(5, QStringLiteral("NAME")), QStringLiteral("ivanov"));
-    EXPECT_EQ(userText(5, QStringLiteral("PWD")), QStringLiteral("old"));
+    struct Case {
+        const char* what;
+        QString current, password, repeated, message;
+    };
+    const Case cases[] = {
+        {"empty new password", QStringLiteral("old"), QString(), QString(),
+         QStringLiteral("Новый пароль не введён: пустой пароль не допускается.")},
+        {"confirmation differs", QStringLiteral("old"), QStringLiteral("abc"), QStringLiteral("ABC"),
+         QStringLiteral("Новый пароль и подтверждение не совпадают.")},
+        {"wrong current password", QStringLiteral("olD"), QStringLiteral("abc"), QStringLiteral("abc"),
+         QStringLiteral("Текущий пароль введён неверно: пароль не изменён.")},
+        {"no current password", QString(), QStringLiteral("abc"), QStringLiteral("abc"),
+         QStringLiteral("Текущий пароль введён неверно: пароль не изменён.")},
+    };
+    for (const Case& c : cases) {
+        ScriptedDialogs dialogs;
+        dialogs->expectMessage(kApplicationTitle, c.message, MessageButton::Ok);
+        auto form = openForm();
+        type(form->E_NAME, QStringLiteral("petrov"));
+        type(form->E_OLD, c.current);
+        type(form->E_PWD, c.password);
+        type(form->E_PWD2, c.repeated);
+        form->BitBtn1->click();
+        EXPECT_TRUE(form->isVisible()) << c.what;
+        EXPECT_EQ(userText(5, QStringLiteral("NAME")), QStringLiteral("ivanov")) << c.what;
+        EXPECT_TRUE(storedPasswordIs(QStringLiteral("old"))) << c.what;
+    }
 }
 
 TEST_P(PasswordChangeTest, ElevenCharactersCannotBeTyped)
@@ -128,11 +154,13 @@ TEST_P(PasswordChangeTest, LongerStoredValuesAreShownWhole)
 TEST_P(PasswordChangeTest, EveryActivationReloadsAndEmptiesThePasswords)
 {
     auto form = openForm();
+    form->E_OLD->setText(QStringLiteral("typed"));
     form->E_PWD->setText(QStringLiteral("typed"));
     form->E_PWD2->setText(QStringLiteral("typed"));
     db->exec(QStringLiteral("UPDATE QVL_USER_PSW SET NAME = 'renamed' WHERE TABNUM = 5"));
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(form.get(), &activate);
+    EXPECT_TRUE(form->E_OLD->text().isEmpty());
     EXPECT_TRUE(form->E_PWD->text().isEmpty());
     EXPECT_TRUE(form->E_PWD2->text().isEmpty());
     EXPECT_EQ(form->E_NAME->text(), QStringLiteral("renamed"));
@@ -143,40 +171,49 @@ TEST_P(PasswordChangeTest, DeletedRowShowsEmptyFieldsAndSavesNothing)
     db->exec(QStringLiteral("DELETE FROM QVL_USER_PSW WHERE TABNUM = 5"));
     addUser(6, QStringLiteral("other"), QStringLiteral("pw"));
     ScriptedDialogs dialogs;
+    dialogs->expectMessage(kApplicationTitle, QStringLiteral("Текущий пароль введён неверно: пароль не изменён."),
+                           MessageButton::Ok);
     auto form = openForm();
     EXPECT_TRUE(form->E_ALLNAME->text().isEmpty());
     EXPECT_TRUE(form->E_NAME->text().isEmpty());
     type(form->E_NAME, QStringLiteral("x"));
+    type(form->E_OLD, QStringLiteral("pw"));
+    type(form->E_PWD, QStringLiteral("x"));
+    type(form->E_PWD2, QStringLiteral("x"));
     form->BitBtn1->click();
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(userText(5, QStringLiteral("NAME")), QStringLiteral("<no row>"));
     EXPECT_EQ(userText(6, QStringLiteral("NAME")), QStringLiteral("other"));
-    EXPECT_EQ(userText(6, QStringLiteral("PWD")), QStringLiteral("pw"));
+    EXPECT_TRUE(PasswordMatchesHash(userText(6, QStringLiteral("PWD")), QStringLiteral("pw")));
 }
 
-TEST_P(PasswordChangeTest, ReadOnlyServerSkipsTheUpdateAndCloses)
+TEST_P(PasswordChangeTest, ReadOnlyServerSaysNothingWasSavedAndKeepsTheDialog)
 {
     setServerRow(0, 0, 2);  // RO 2: the server may only be read
     startBase();
     ASSERT_FALSE(base->MainWritable.load());
     ScriptedDialogs dialogs;
+    dialogs->expectMessage(kApplicationTitle, QStringLiteral("Сервер доступен только для чтения: пароль не изменён."),
+                           MessageButton::Ok);
     auto form = openForm();
     EXPECT_EQ(form->E_NAME->text(), QStringLiteral("ivanov"));
+    type(form->E_OLD, QStringLiteral("old"));
     type(form->E_PWD, QStringLiteral("new"));
     type(form->E_PWD2, QStringLiteral("new"));
     form->BitBtn1->click();
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(userText(5, QStringLiteral("PWD")), QStringLiteral("old"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(storedPasswordIs(QStringLiteral("old")));
 }
 
 TEST_P(PasswordChangeTest, ExitButtonClosesWithoutSaving)
 {
     auto form = openForm();
+    type(form->E_OLD, QStringLiteral("old"));
     type(form->E_PWD, QStringLiteral("new"));
     type(form->E_PWD2, QStringLiteral("new"));
     form->BitBtn2->click();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(userText(5, QStringLiteral("PWD")), QStringLiteral("old"));
+    EXPECT_TRUE(storedPasswordIs(QStringLiteral("old")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PasswordChangeTest, ::testing::ValuesIn(allBackends()), backendParamName);

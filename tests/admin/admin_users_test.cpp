@@ -1,5 +1,7 @@
 // user add / disable / enable and srv set, checked with the statements the
 // program itself runs at login and at log-on.
+#include "access/login_queries.h"
+#include "access/server_roles.h"
 #include "admin/admin_process.h"
 #include "platform/sql/db_statement.h"
 
@@ -15,22 +17,36 @@ protected:
                         password);
     }
 
-    // The login's user query, with its bind variables: the ALLNAME of the
-    // user found, or empty when none is.
+    // Roles serve the whole cluster: the ones these tests make go with them.
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) dropRoles();
+    }
+    void TearDown() override
+    {
+        if (db && db->backend() == Backend::Postgres) dropRoles();
+        BackendTest::TearDown();
+    }
+    void dropRoles()
+    {
+        if (db->backend() != Backend::Postgres) return;
+        for (const char* role : {"иванов", "petrov", "сидоров", "off"})
+            db->exec(QStringLiteral("DROP ROLE IF EXISTS ") + QuotedIdentifier(QString::fromUtf8(role)));
+    }
+
+    // The login's check: on PostgreSQL the server takes the password for the
+    // user's login role, on SQLite the stored hash admits it; then the user
+    // row (enabled, address pattern).  The ALLNAME of the user found, or
+    // empty when none is.
     QString loginFinds(const QString& name, const QString& password, const QString& host)
     {
-        DbStatement statement(&session);
-        statement.addLine(QStringLiteral("SELECT * FROM QVL_USER_PSW"));
-        statement.addLine(QStringLiteral("WHERE UPPER(NAME) = :name AND PWD = :pwd"));
-        statement.addLine(QStringLiteral("AND (IPADR LIKE :host OR IPADR IS NULL) AND WENABLED = 'T'"));
-        statement.declareVariable(QStringLiteral("name"), DbType::Text);
-        statement.declareVariable(QStringLiteral("pwd"), DbType::Text);
-        statement.declareVariable(QStringLiteral("host"), DbType::Text);
-        statement.setText(QStringLiteral("name"), name.toUpper());
-        statement.setText(QStringLiteral("pwd"), password);
-        statement.setText(QStringLiteral("host"), QLatin1Char('%') + host + QLatin1Char('%'));
-        statement.open();
-        return statement.eof() ? QString() : statement.fieldAsText(QStringLiteral("ALLNAME"));
+        const bool postgres = db->backend() == Backend::Postgres;
+        if (postgres && !RolePasswordAdmits(session, LoginRoleName(name), password)) return {};
+        const std::optional<LoginUser> user =
+            FindLoginUser(session, name, password, host,
+                          postgres ? LoginPasswordCheck::Server : LoginPasswordCheck::StoredHash);
+        return user ? user->allName : QString();
     }
 
     // The access group the login's rights check gives a personnel number in

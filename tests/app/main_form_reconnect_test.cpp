@@ -13,6 +13,7 @@
 #include "platform/sql/schema_setup.h"
 #include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
+#include "platform/password_hash.h"
 #include "support/private_cluster.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_database.h"
@@ -40,7 +41,8 @@ void fillRegister(const QString& connectId)
         QStringLiteral("INSERT INTO QVL_PROGRAMMEXE (ID_PROGRAMMEXE, PRNAME) VALUES (7, '%1')").arg(kProgram),
         QStringLiteral("INSERT INTO QVL_GROUP_FOR_PROG (ID_GROUP, ID_PROGRAMM, GROUP_NAME) VALUES (1, 7, 'Диспетчер')"),
         QStringLiteral("INSERT INTO QVL_USER_PSW (TABNUM, NAME, PWD, IPADR, WENABLED, ALLNAME) "
-                       "VALUES (1, 'demo', 'demo', NULL, 'T', 'Демо Пользователь')"),
+                       "VALUES (1, 'demo', '%1', NULL, 'T', 'Демо Пользователь')")
+            .arg(HashPassword(QStringLiteral("demo"))),
         QStringLiteral("INSERT INTO QVL_PROG_FOR_USER (TABNUM, ID_PROGRAMM) VALUES (1, 7)"),
         QStringLiteral("INSERT INTO QVL_GROUP_FOR_USER (TABNUM, ID_PROGRAMM, ID_GROUP) VALUES (1, 7, 1)"),
         QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, DATE_TIME_OFF, NAME_PODST, DEL_PROP) "
@@ -66,7 +68,7 @@ TEST(MainFormReconnect, SelectionAfterTheServerWasAwayReadsTheRegister)
     {
         QFile ini(folder.filePath(QStringLiteral("sdku.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\n[Timer]\nAutoConnect=0\n")
+        ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n[Timer]\nAutoConnect=0\n")
                       .arg(cluster.connectId(), TestDatabase::clusterUser())
                       .toUtf8());
     }

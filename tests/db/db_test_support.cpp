@@ -26,7 +26,7 @@ void StartFolder::writeIni(const QString& text) const
 
 QString aliasSection(const QString& section, const QString& connectId, const QString& user)
 {
-    return QStringLiteral("[%1]\nSERVER_NAME=%2\nUSER_NAME=%3\n").arg(section, connectId, user);
+    return QStringLiteral("[%1]\nSERVER_NAME=%2\nUSER_NAME=%3\nSharedAccount=1\n").arg(section, connectId, user);
 }
 
 QString aliasSection(const QString& section, const TestDatabase& db)

@@ -212,7 +212,7 @@ TEST_F(TlsClusterTest, TheModuleLogsOnWithTheSettingsOfSdkuIni)
     StartFolder folder;
     ASSERT_TRUE(QFile::copy(cluster->caFile(), folder.path() + QStringLiteral("/company-ca.crt")));
     const QString alias =
-        QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nPASSWORD_=%3\nSslMode=verify-full\n")
+        QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nPASSWORD_=%3\nSharedAccount=1\nSslMode=verify-full\n")
             .arg(connectId(QStringLiteral("localhost")), TlsCluster::scramUser(), TlsCluster::scramPassword());
     folder.writeIni(alias + QStringLiteral("SslRootCert=company-ca.crt\n"));
     {

@@ -36,7 +36,7 @@ TEST_P(ConcurrentAdds, EveryOutageIsStoredOnceAndNoneIsRefused)
     std::unique_ptr<TestDatabase> reserve;
     QTemporaryDir folder;
     QString ini =
-        QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\n").arg(database.db().connectId(), database.db().user());
+        QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n").arg(database.db().connectId(), database.db().user());
     if (mirrored) {
         reserve = std::make_unique<TestDatabase>(Backend::Postgres, true);
         reserve->exec(QStringLiteral("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (1, 0, 0)"));

@@ -89,9 +89,12 @@ int TLoginForm::ShowModal()
     if (!parameters.isEmpty() && UseCommandLine) {
         const CommandLineLogin login = SplitCommandLineLogin(parameters.first());
         Edit1->setText(login.user);
-        const int result = CheckLogin(Edit1->text(), login.password);
-        if (result != 0) return result;
-        delayNextTry();
+        // "user@database" names the user only: the dialog asks for the password.
+        if (login.hasPassword) {
+            const int result = CheckLogin(Edit1->text(), login.password);
+            if (result != 0) return result;
+            delayNextTry();
+        }
     } else {
         const QString tempFile = session().TempFile;
         Edit1->setText(tempFile.isEmpty() ? QString() : IniFile(tempFile).readString(kLoginSection, kNameKey));

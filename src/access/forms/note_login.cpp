@@ -2,6 +2,7 @@
 
 #include "access/failed_login.h"
 #include "access/missing_database.h"
+#include "access/server_roles.h"
 #include "app/session_state.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
@@ -34,7 +35,16 @@ int TLoginWithQuery::CheckLogin(const QString& name, const QString& password)
     const QString shownName = UpperLatinLetters(name);
     try {
         const QString host = hostAddress_();
-        const std::optional<LoginUser> user = FindLoginUser(base_.ADatabase, shownName, password, host);
+        // With login roles of their own the server checks the password
+        // first; its refusal is told like any other wrong login.
+        const bool byServer = base_.PerUserLogon();
+        const bool refusedByServer =
+            byServer && (name.trimmed().isEmpty() || password.isEmpty() ||
+                         base_.LogOnAs(LoginRoleName(name), password) == TFOracleBase::LogOnVerdict::Refused);
+        const std::optional<LoginUser> user =
+            refusedByServer ? std::nullopt
+                            : FindLoginUser(base_.ADatabase, shownName, password, host,
+                                            byServer ? LoginPasswordCheck::Server : LoginPasswordCheck::StoredHash);
         if (!user) {
             RecordFailedLogin(shownName, host);
             dialogs().message(this, kErrorCaption, UnknownUserMessage(shownName), MessageIcon::Error,

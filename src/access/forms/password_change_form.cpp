@@ -2,6 +2,7 @@
 
 #include "access/own_login_row.h"
 #include "app/session_state.h"
+#include "db/oracle_base.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/window_placement_qt.h"
 
@@ -65,6 +66,7 @@ TFormChang::TFormChang(TFOracleBase* base, QWidget* parent) : QDialog(parent), b
     Label2 = MakeLabel(QStringLiteral("Имя для Входа:"), this);
     Label3 = MakeLabel(QStringLiteral("Пароль :"), this);
     Label4 = MakeLabel(QStringLiteral("Подтверждение:"), this);
+    Label5 = MakeLabel(QStringLiteral("Тек. пароль :"), this);
     E_ALLNAME = MakeEdit(QStringLiteral("E_ALLNAME"), kAllNameLength, false, this);
     E_ALLNAME->setEnabled(false);
     E_NAME = MakeEdit(QStringLiteral("E_NAME"), kNameLength, false, this);
@@ -72,6 +74,8 @@ TFormChang::TFormChang(TFOracleBase* base, QWidget* parent) : QDialog(parent), b
     // makes a name longer than the limit or than it already is.
     connect(E_NAME, &QLineEdit::textEdited, this,
             [this] { E_NAME->setMaxLength(qMax(kNameLength, static_cast<int>(E_NAME->text().size()))); });
+    // The current password may be longer than the limit for new ones.
+    E_OLD = MakeEdit(QStringLiteral("E_OLD"), 64, true, this);
     E_PWD = MakeEdit(QStringLiteral("E_PWD"), kPasswordLength, true, this);
     E_PWD2 = MakeEdit(QStringLiteral("E_PWD2"), kPasswordLength, true, this);
 
@@ -80,10 +84,12 @@ TFormChang::TFormChang(TFOracleBase* base, QWidget* parent) : QDialog(parent), b
     grid->addWidget(E_ALLNAME, 0, 1);
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(E_NAME, 1, 1);
-    grid->addWidget(Label3, 2, 0);
-    grid->addWidget(E_PWD, 2, 1);
-    grid->addWidget(Label4, 3, 0);
-    grid->addWidget(E_PWD2, 3, 1);
+    grid->addWidget(Label5, 2, 0);
+    grid->addWidget(E_OLD, 2, 1);
+    grid->addWidget(Label3, 3, 0);
+    grid->addWidget(E_PWD, 3, 1);
+    grid->addWidget(Label4, 4, 0);
+    grid->addWidget(E_PWD2, 4, 1);
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Сохранить"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -102,7 +108,7 @@ TFormChang::TFormChang(TFOracleBase* base, QWidget* parent) : QDialog(parent), b
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    setFixedSize(289, 169);
+    setFixedSize(289, 199);
 }
 
 void TFormChang::FormActivate()
@@ -112,24 +118,36 @@ void TFormChang::FormActivate()
     if (const std::optional<OwnLoginRow> row = LoadOwnLoginRow(session().UserTabNum, base_)) {
         ShowStored(E_ALLNAME, kAllNameLength, row->allName);
         ShowStored(E_NAME, kNameLength, row->name);
+        const TFOracleBase* module = base_ ? base_ : FOracleBase();
+        E_NAME->setEnabled(!(module && module->PerUserLogon()));
+        E_OLD->clear();
         E_PWD->clear();
         E_PWD2->clear();
-        E_PWD->setFocus();
+        E_OLD->setFocus();
     }
 }
 
 void TFormChang::BitBtn1Click()
 {
-    if (E_PWD->text() != E_PWD2->text()) {
-        dialogs().message(this, kApplicationTitle, QStringLiteral("Пароль Введен Неверно!"), MessageIcon::None,
-                          MessageButton::Ok, MessageButton::Ok);
+    const QString problem = NewPasswordProblem(E_PWD->text(), E_PWD2->text());
+    if (!problem.isEmpty()) {
+        dialogs().message(this, kApplicationTitle, problem, MessageIcon::Warning, MessageButton::Ok, MessageButton::Ok);
         E_PWD->clear();
         E_PWD2->clear();
         E_PWD->setFocus();
         return;
     }
-    // A failed save is rolled back without a message; the dialog closes either way.
-    SaveOwnLogin(session().UserTabNum, E_NAME->text(), E_PWD->text(), base_);
+    const QString failure = ChangeOwnPassword(session().UserTabNum, E_NAME->text(), E_OLD->text(), E_PWD->text(), base_);
+    if (!failure.isEmpty()) {
+        // Nothing is lost: the dialog stays with what was typed, but the
+        // current password must be given again.
+        dialogs().message(this, kApplicationTitle, failure, MessageIcon::Error, MessageButton::Ok, MessageButton::Ok);
+        E_OLD->clear();
+        E_OLD->setFocus();
+        return;
+    }
+    dialogs().message(this, kApplicationTitle, QStringLiteral("Пароль изменён."), MessageIcon::Information,
+                      MessageButton::Ok, MessageButton::Ok);
     accept();
 }
 

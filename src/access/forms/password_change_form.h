@@ -1,6 +1,8 @@
 #pragma once
-// TFormChang: the logged-in user changes the own login name and password.
-// Every activation reloads the row and empties both password fields.
+// TFormChang: the logged-in user changes the own login name and password,
+// giving the current password first.  Every activation reloads the row and
+// empties the password fields.  With a login role of the user's own the name
+// is the role's and cannot be changed here.
 
 #include <QDialog>
 
@@ -24,8 +26,10 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;  // "Текущий пароль:"
     QLineEdit* E_ALLNAME = nullptr;
     QLineEdit* E_NAME = nullptr;
+    QLineEdit* E_OLD = nullptr;  // the current password
     QLineEdit* E_PWD = nullptr;
     QLineEdit* E_PWD2 = nullptr;
     QPushButton* BitBtn1 = nullptr;  // "Сохранить"

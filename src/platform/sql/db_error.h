@@ -16,6 +16,8 @@ public:
     // SQLSTATE-like code where the server gives one ("23505" unique violation).
     const QString& sqlState() const { return sqlState_; }
     bool isUniqueViolation() const { return sqlState_ == QLatin1String("23505"); }
+    // The server refused the log-on's name or password.
+    bool isLogonRefused() const { return sqlState_.startsWith(QLatin1String("28")); }
 
 private:
     QString message_;

@@ -285,10 +285,16 @@ PostgresDriver::PostgresDriver(const QString& connectId, const QString& user, co
     conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const QString message = conn_ ? connectionMessage() : QStringLiteral("out of memory");
+        const QString tlsProblem = TlsFailureExplanation(message);
+        // The server asked for a password and refused the log-on: a wrong
+        // password, an unknown or disabled login role (the server tells
+        // them apart only in its own log).
+        const bool refusedLogon = conn_ && PQconnectionUsedPassword(conn_);
         PQfinish(conn_);
         conn_ = nullptr;
-        const QString tlsProblem = TlsFailureExplanation(message);
         if (!tlsProblem.isEmpty()) throw DbError(tlsProblem + QLatin1Char('\n') + message, {}, QStringLiteral("08001"));
+        if (refusedLogon)
+            throw DbError(QStringLiteral("Cannot connect to the server: %1").arg(message), {}, QStringLiteral("28P01"));
         throw DbError(QStringLiteral("Cannot connect to the server: %1").arg(message), {}, QStringLiteral("08001"));
     }
     try {
@@ -309,6 +315,19 @@ PostgresDriver::PostgresDriver(const QString& connectId, const QString& user, co
 }
 
 PostgresDriver::~PostgresDriver() { PQfinish(conn_); }
+
+QString PostgresDriver::encryptPassword(const QString& role, const QString& password)
+{
+    if (!conn_) throw DbError(QStringLiteral("not connected"), {}, QStringLiteral("08003"));
+    QByteArray passwordBytes = password.toUtf8();
+    const QByteArray roleBytes = role.toUtf8();
+    char* verifier = PQencryptPasswordConn(conn_, passwordBytes.constData(), roleBytes.constData(), "scram-sha-256");
+    passwordBytes.fill('\0');
+    if (!verifier) throw DbError(connectionMessage());
+    const QString text = QString::fromLatin1(verifier);
+    PQfreemem(verifier);
+    return text;
+}
 
 QString PostgresDriver::connectionMessage() const
 {

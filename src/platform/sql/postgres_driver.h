@@ -41,6 +41,10 @@ public:
     void executeScript(const QString& script) override;
     bool tableExists(const QString& name) override;
     void setApplicationName(const QString& name) override;
+    // The SCRAM-SHA-256 verifier of a role's password, computed here by
+    // libpq: what ALTER ROLE ... PASSWORD takes so that the clear password
+    // reaches neither the server nor its log.
+    QString encryptPassword(const QString& role, const QString& password);
 
 private:
     // A statement's bound values as libpq takes them.

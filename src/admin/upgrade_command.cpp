@@ -1,0 +1,150 @@
+// upgrade DATABASE: brings a database made by an earlier version up to this
+// one, keeping every row and every user's password:
+//
+//   - the catch-up journal's tables when missing, SQLite's length checks;
+//   - on PostgreSQL, PWD widened to hold a hash, the owner and group roles
+//     with their rights, and for each user still holding a clear password in
+//     PWD a login role with that password (a SCRAM verifier computed here) in
+//     the group role of the user's access level, then PWD emptied;
+//   - on SQLite, each clear password in PWD replaced by its Argon2id hash.
+//
+// Running it again changes nothing: only clear passwords are converted.
+#include "access/server_roles.h"
+#include "admin/admin_command.h"
+#include "admin/admin_database.h"
+#include "admin/program_rights.h"
+#include "admin/user_roles_setup.h"
+#include "db/mirror_journal.h"
+#include "platform/password_hash.h"
+#include "platform/sql/db_session.h"
+#include "platform/sql/db_statement.h"
+#include "platform/sql/sqlite_length_checks.h"
+
+#include <vector>
+
+namespace {
+
+struct StoredUser {
+    qint64 tabNum = 0;
+    QString name, pwd;
+    bool enabled = false;
+};
+
+std::vector<StoredUser> usersWithClearPasswords(DbSession& session)
+{
+    DbStatement query(&session);
+    query.setSql(
+        QStringLiteral("SELECT TABNUM, NAME, PWD, WENABLED FROM QVL_USER_PSW WHERE PWD IS NOT NULL ORDER BY TABNUM"));
+    query.open();
+    std::vector<StoredUser> users;
+    for (; !query.eof(); query.next()) {
+        StoredUser user{query.fieldAsInteger(0), query.fieldAsText(1), query.fieldAsText(2),
+                        query.fieldAsText(3) == QLatin1String("T")};
+        if (!user.pwd.isEmpty() && !IsPasswordHash(user.pwd)) users.push_back(user);
+    }
+    query.close();
+    return users;
+}
+
+qint64 integerOf(DbSession& session, const QString& sql, qint64 tabNum)
+{
+    DbStatement query(&session);
+    query.setSql(sql);
+    query.declareVariable(QStringLiteral("tabnum"), DbType::Integer);
+    query.setInteger(QStringLiteral("tabnum"), tabNum);
+    return firstInteger(query);
+}
+
+// The access level the login would give the user in the register program;
+// 0 without one.
+int levelOf(DbSession& session, qint64 tabNum)
+{
+    return int(integerOf(session,
+                         QStringLiteral("SELECT G.ID_GROUP FROM QVL_GROUP_FOR_USER G, QVL_PROGRAMMEXE P "
+                                        "WHERE G.TABNUM = :tabnum AND G.ID_PROGRAMM = P.ID_PROGRAMMEXE "
+                                        "AND P.PRNAME = '") +
+                             kRegisterProgramName + QLatin1Char('\''),
+                         tabNum));
+}
+
+bool refusedOnServer(DbSession& session, qint64 tabNum)
+{
+    return integerOf(session, QStringLiteral("SELECT COUNT(*) FROM USER_PSW WHERE TABNUM = :tabnum AND WENABLED = 'F'"),
+                     tabNum) > 0;
+}
+
+void setPwd(DbSession& session, qint64 tabNum, const QString& value)
+{
+    DbStatement update(&session);
+    update.setSql(QStringLiteral("UPDATE QVL_USER_PSW SET PWD = :pwd WHERE TABNUM = :tabnum"));
+    update.declareVariable(QStringLiteral("pwd"), DbType::Text);
+    update.declareVariable(QStringLiteral("tabnum"), DbType::Integer);
+    update.setText(QStringLiteral("pwd"), value);
+    update.setInteger(QStringLiteral("tabnum"), tabNum);
+    update.execute();
+}
+
+int runUpgrade(const AdminArguments& args)
+{
+    DbSession session;
+    openRegisterDatabase(session, args);
+    const bool postgres = session.serverKind() == DbServerKind::Postgres;
+    QStringList done;
+
+    if (!mirror_journal::ensureTables(session))
+        throw AdminFailure(QStringLiteral("cannot create the catch-up journal tables"));
+    const QStringList checked = AddSqliteLengthChecks(session);
+    if (!checked.isEmpty()) done << QStringLiteral("length checks added to ") + checked.join(QStringLiteral(", "));
+
+    if (postgres) {
+        DbStatement widen(&session);
+        widen.setSql(QStringLiteral("ALTER TABLE QVL_USER_PSW ALTER COLUMN PWD TYPE VARCHAR(128)"));
+        widen.execute();
+        applyRoleGrants(session);
+    }
+
+    int converted = 0;
+    QStringList skipped;
+    for (const StoredUser& user : usersWithClearPasswords(session)) {
+        if (!postgres) {
+            setPwd(session, user.tabNum, HashPassword(user.pwd));
+            ++converted;
+            continue;
+        }
+        const QString role = LoginRoleName(user.name);
+        const int level = levelOf(session, user.tabNum);
+        if (role.isEmpty() || level < 1 || level > 4) {
+            // No login role can be made; the clear password goes all the same.
+            skipped << QStringLiteral("%1 (%2)").arg(user.tabNum).arg(
+                role.isEmpty() ? QStringLiteral("no login name") : QStringLiteral("no access group"));
+        } else {
+            CreateLoginRole(session, role, user.pwd, level, user.enabled && !refusedOnServer(session, user.tabNum));
+            ++converted;
+        }
+        setPwd(session, user.tabNum, QString());
+    }
+    session.commit();
+    done << (postgres ? QStringLiteral("%1 login role(s) made from stored passwords, PWD emptied")
+                      : QStringLiteral("%1 stored password(s) replaced by their hashes"))
+                .arg(converted);
+    if (postgres) done << QStringLiteral("owner and group roles with their rights in place");
+    if (!skipped.isEmpty())
+        done << QStringLiteral("no login role for personnel number(s) %1: give them with 'user set-level' and "
+                               "'user password'")
+                    .arg(skipped.join(QStringLiteral(", ")));
+    printResultLine(QStringLiteral("upgrade: %1: %2").arg(describeDatabase(args.operand()), done.join(QStringLiteral("; "))));
+    return 0;
+}
+
+}  // namespace
+
+AdminCommand upgradeCommand()
+{
+    return AdminCommand{{"upgrade"},
+                        "DATABASE",
+                        "Bring a database made by an earlier version up to this one, keeping its rows and every "
+                        "user's password (on PostgreSQL: login roles for the users, PWD emptied; on SQLite: "
+                        "passwords hashed). Running it again changes nothing.",
+                        withDatabaseOptions({}),
+                        runUpgrade};
+}
