@@ -18,7 +18,8 @@
 --   outage_observer    level 2: reads
 --   outage_admin       level 3: as level 1, plus the company structure, the
 --                      server-state row and the user tables (never PWD)
---   outage_head        level 4: reads
+--   outage_head        level 4: reads; changes outages only as its fault-distance
+--                      form does (see the end), never adds one
 --
 -- Every level may record its workstation's address (QVL_USER_PSW.IP) at
 -- log-on.  Updates of the outages are granted per column, not per table, so
@@ -58,7 +59,7 @@ GRANT USAGE ON SCHEMA public TO outage_dispatcher, outage_observer, outage_admin
 
 -- Every level reads the register, the structure, the server's state and the
 -- user tables without the password column.
-GRANT SELECT ON KESTRUNS, KESTRUN_GRRES, KESTRUN_RES, KESTRUN_RES_IN_GR, SRV, DUAL, OUTAGE_SERVER, USER_PSW,
+GRANT SELECT ON KESTRUNS, KESTRUN_GRRES, KESTRUN_RES, KESTRUN_RES_IN_GR, SRV, DUAL, OUTAGE_SERVER, OUTAGE_SCHEMA, USER_PSW,
     QVL_PROGRAMMEXE, QVL_PROG_FOR_USER, QVL_GROUP_FOR_USER, QVL_GROUP_FOR_PROG,
     OUTAGE_MIRROR_JOURNAL, OUTAGE_MIRROR_APPLIED, OUTAGE_MIRROR_SET_ASIDE
     TO outage_dispatcher, outage_observer, outage_admin, outage_head;
@@ -81,3 +82,13 @@ GRANT INSERT, UPDATE, DELETE ON KESTRUN_GRRES, KESTRUN_RES, KESTRUN_RES_IN_GR, U
 GRANT UPDATE (MAIN, SECOND, RO) ON SRV TO outage_admin;
 GRANT INSERT (TABNUM, NAME, IPADR, WENABLED, ALLNAME, IP), UPDATE (TABNUM, NAME, IPADR, WENABLED, ALLNAME),
     DELETE ON QVL_USER_PSW TO outage_admin;
+
+-- Level 4 records the fault distance of 110 kV outages: its form rewrites the
+-- outage's row under the busy mark, so the head may update the outage columns
+-- (never insert outages) and writes the catch-up journal like a dispatcher.
+-- The window limits the head to the fault distance.
+GRANT UPDATE (ID_KESTRUNS, ID_GRRES, ID_RES, SPECIES, DATE_TIME_OFF, DATE_TIME_ON, NAME_PODST, NAME_RP_TP, FIDER,
+              REGION_OFF, REASON, POWER_NOT_GIVE, DEL_PROP, HWO_EDIT) ON KESTRUNS TO outage_head;
+GRANT INSERT, UPDATE, DELETE ON OUTAGE_MIRROR_JOURNAL, OUTAGE_MIRROR_APPLIED, OUTAGE_MIRROR_SET_ASIDE TO outage_head;
+GRANT INSERT, DELETE ON OUTAGE_SERVER TO outage_head;
+GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO outage_head;

@@ -15,6 +15,7 @@
 #include "admin/program_rights.h"
 #include "admin/user_roles_setup.h"
 #include "db/mirror_journal.h"
+#include "db/schema_version.h"
 #include "platform/password_hash.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
@@ -90,6 +91,18 @@ int runUpgrade(const AdminArguments& args)
     openRegisterDatabase(session, args);
     const bool postgres = session.serverKind() == DbServerKind::Postgres;
     QStringList done;
+    const int version = ReadSchemaVersion(session);
+    if (version > kSchemaVersion)
+        throw AdminFailure(QStringLiteral("the tables are of version %1, made by a newer program; this one knows "
+                                          "versions up to %2: nothing changed")
+                               .arg(version)
+                               .arg(kSchemaVersion));
+    // The version's table is there (still naming the old version) before the
+    // rights are granted on every table.
+    if (version < kSchemaVersion) {
+        WriteSchemaVersion(session, version);
+        session.commit();
+    }
 
     if (!mirror_journal::ensureTables(session))
         throw AdminFailure(QStringLiteral("cannot create the catch-up journal tables"));
@@ -122,6 +135,11 @@ int runUpgrade(const AdminArguments& args)
             ++converted;
         }
         setPwd(session, user.tabNum, QString());
+    }
+    // Recorded last, with the passwords: a run cut short is run again whole.
+    if (version < kSchemaVersion) {
+        WriteSchemaVersion(session);
+        done << QStringLiteral("tables of version %1 brought to version %2").arg(version).arg(kSchemaVersion);
     }
     session.commit();
     done << (postgres ? QStringLiteral("%1 login role(s) made from stored passwords, PWD emptied")

@@ -161,12 +161,14 @@ TEST_F(ServerRights, EveryForbiddenChangeIsRefusedByTheServerAndNothingChanges)
         const char* sql;
         std::vector<int> refusedLevels;
     };
-    const std::vector<int> all{1, 2, 3, 4}, readers{2, 4}, notAdmin{1, 2, 4};
+    // The head (4) records fault distances, which rewrite the outage's row:
+    // it may update outages and write the journal, never add an outage.
+    const std::vector<int> all{1, 2, 3, 4}, readers{2, 4}, observer{2}, notAdmin{1, 2, 4};
     const Attack attacks[] = {
         {"UPDATE QVL_GROUP_FOR_USER SET ID_GROUP = 3", notAdmin},
         {"INSERT INTO QVL_GROUP_FOR_USER (TABNUM, ID_PROGRAMM, ID_GROUP) VALUES (2, 1, 3)", notAdmin},
         {"DELETE FROM KESTRUNS", all},
-        {"UPDATE KESTRUNS SET REASON = 'подделка'", readers},
+        {"UPDATE KESTRUNS SET REASON = 'подделка'", observer},
         {"INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, DEL_PROP) VALUES (99, 0, 0)", readers},
         {"UPDATE SRV SET RO = 2", notAdmin},
         {"INSERT INTO KESTRUN_GRRES (ID_GRRES, NAME_GRRES, DEL_PROP) VALUES (9, 'x', 0)", notAdmin},
@@ -175,7 +177,7 @@ TEST_F(ServerRights, EveryForbiddenChangeIsRefusedByTheServerAndNothingChanges)
         {"UPDATE QVL_USER_PSW SET PWD = 'x'", all},
         {"SELECT PWD FROM QVL_USER_PSW", all},
         {"SELECT * FROM QVL_USER_PSW", all},
-        {"DELETE FROM OUTAGE_MIRROR_JOURNAL", readers},
+        {"DELETE FROM OUTAGE_MIRROR_JOURNAL", observer},
         {"DROP TABLE OUTAGE_MIRROR_JOURNAL", all},
         {"DROP TABLE KESTRUNS", all},
         {"ALTER TABLE KESTRUNS ADD COLUMN X INTEGER", all},
@@ -213,6 +215,7 @@ TEST_F(ServerRights, EachLevelDoesWhatItsCommandsNeed)
         {2, "SELECT TABNUM, NAME, IPADR, WENABLED, ALLNAME, IP FROM QVL_USER_PSW"},
         {2, "UPDATE QVL_USER_PSW SET IP = '10.0.0.2' WHERE TABNUM = 2"},
         {4, "SELECT ID_KESTRUNS, REASON FROM KESTRUNS"},
+        {4, "UPDATE KESTRUNS SET REGION_OFF = 'Фаза: A' WHERE ID_KESTRUNS = 1 AND HWO_EDIT IS NULL"},
         {1, "UPDATE KESTRUNS SET HWO_EDIT = 'ws1' WHERE ID_KESTRUNS = 1 AND HWO_EDIT IS NULL"},
         {1, "UPDATE KESTRUNS SET DEL_PROP = 1 WHERE ID_KESTRUNS = 1"},
         {1, "SELECT ID_KESTRUNS FROM KESTRUNS WHERE ID_KESTRUNS = 1 FOR UPDATE"},
