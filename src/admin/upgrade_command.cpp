@@ -16,6 +16,7 @@
 #include "admin/user_roles_setup.h"
 #include "db/mirror_journal.h"
 #include "db/schema_version.h"
+#include "db/server_number.h"
 #include "platform/password_hash.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
@@ -104,7 +105,7 @@ int runUpgrade(const AdminArguments& args)
         session.commit();
     }
 
-    if (!mirror_journal::ensureTables(session))
+    if (!mirror_journal::ensureTables(session) || !server_number::ensureTable(session))
         throw AdminFailure(QStringLiteral("cannot create the catch-up journal tables"));
     const QStringList checked = AddSqliteLengthChecks(session);
     if (!checked.isEmpty()) done << QStringLiteral("length checks added to ") + checked.join(QStringLiteral(", "));

@@ -16,6 +16,8 @@ constexpr int kOwnModeReserve = 1;
 
 QString table() { return QString::fromLatin1(kTable); }
 
+}  // namespace
+
 bool ensureTable(DbSession& session)
 {
     std::lock_guard lock(session.mutex());
@@ -30,6 +32,8 @@ bool ensureTable(DbSession& session)
     driver.executeScript(script.mid(first, end + 2 - first));
     return true;
 }
+
+namespace {
 
 void write(DbSession& session, int number)
 {

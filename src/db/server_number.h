@@ -23,6 +23,11 @@ namespace server_number {
 inline constexpr int kModulus = 10;
 inline constexpr const char* kTable = "OUTAGE_SERVER";
 
+// Creates the table when it is missing (outage-admin upgrade: the users'
+// roles may not create tables).  Only with no transaction open; false when
+// it is missing and could not be made.
+bool ensureTable(DbSession& session);
+
 // The server's number; 0 when it has none (no table, no row, out of range).
 int read(DbSession& session);
 

@@ -26,7 +26,7 @@ public:
     {
         QFile ini(folder_.filePath(QStringLiteral("sdku.ini")));
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\n").arg(db.connectId(), db.user()).toUtf8());
+        ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n").arg(db.connectId(), db.user()).toUtf8());
         ini.close();
         process_.start(QStringLiteral(OUTAGE_TEST_SAVER), {folder_.path(), stopFile()});
     }
@@ -286,7 +286,8 @@ TEST(AdminBackupPassword, ReachesPgDumpOffTheCommandLine)
         DbSession owner;
         owner.setLogon(plain, QStringLiteral("postgres"), {});
         owner.logOn();
-        owner.driver().executeScript(QStringLiteral("GRANT pg_read_all_data TO tls_user"));
+        owner.driver().executeScript(
+            QStringLiteral("GRANT pg_read_all_data TO tls_user; GRANT CONNECT ON DATABASE reg TO tls_user"));
     }
     const QString secure = QStringLiteral("host=localhost port=%1 dbname=reg sslmode=verify-full sslrootcert=%2")
                                .arg(cluster.port(), cluster.caFile());
