@@ -113,7 +113,7 @@ bool runCase(const Options& options, const Case& c)
     double worst = 0;
     for (int species : {kAllSpecies, 0}) {
         for (StatisticsBreakdown b : {StatisticsBreakdown::Group, StatisticsBreakdown::Res, StatisticsBreakdown::Month,
-                                      StatisticsBreakdown::Cause, StatisticsBreakdown::Feeder}) {
+                                      StatisticsBreakdown::Cause, StatisticsBreakdown::Element}) {
             StatisticsRequest request;
             request.intervalStart = YearInterval(year).start;
             request.intervalEnd = YearInterval(year).end;

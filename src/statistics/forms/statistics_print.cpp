@@ -51,9 +51,8 @@ void printCharts(QPainter& canvas, const StatisticsResult& result, const Statist
     const double half = page.height() / 2;
     std::unique_ptr<QChart> undersupply(BuildMonthlyChart(monthly, MonthlyFigure::Undersupply));
     std::unique_ptr<QChart> outages(BuildMonthlyChart(monthly, MonthlyFigure::Outages));
-    const QVector<StatisticsRow> rows = repeated ? RepeatedFeeders(result) : result.rows;
-    std::unique_ptr<QChart> shares(BuildShareChart(
-        result, rows, QStringLiteral("Доли отключений: ") + BreakdownCaption(result.request.breakdown)));
+    const QVector<StatisticsRow> rows = repeated ? RepeatedElements(result) : result.rows;
+    std::unique_ptr<QChart> shares(BuildShareChart(result, rows, ShareChartTitle(result.request)));
     RenderChart(*undersupply, canvas, QRectF(page.left(), page.top(), page.width() / 2, half));
     RenderChart(*outages, canvas, QRectF(page.left() + page.width() / 2, page.top(), page.width() / 2, half));
     RenderChart(*shares, canvas, QRectF(page.left(), page.top() + half, page.width(), half));
@@ -88,11 +87,9 @@ bool PrintStatistics(QPrinter& printer, const StatisticsResult& result, const St
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(QStringLiteral("Статистика отключений"));
     printer.setResolution(kResolution);
-    const StatisticsBreakdown breakdown = repeated ? StatisticsBreakdown::Feeder : result.request.breakdown;
-
     StringGrid table;
-    FillStatisticsGrid(table, StatisticsCaptions(breakdown),
-                       repeated ? StatisticsRowTexts(result, RepeatedFeeders(result)) : StatisticsRowTexts(result));
+    FillStatisticsGrid(table, StatisticsCaptions(result.request),
+                       StatisticsRowTexts(result, repeated ? RepeatedElements(result) : result.rows));
     QPainter canvas;
     if (!canvas.begin(&printer)) {
         if (error) *error = QStringLiteral("Не удалось начать печать.");
