@@ -21,15 +21,15 @@ protected:
     }
 };
 
-// The words of the PDF's last page (the charts) with their heights in points,
-// as poppler lays them out.
-std::vector<std::pair<QString, double>> lastPageWords(const QString& pdf)
+// The words of the PDF's last two pages (the charts) with their heights in
+// points, as poppler lays them out.
+std::vector<std::pair<QString, double>> chartPageWords(const QString& pdf)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     process.waitForFinished(60000);
     const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    const QString lastPage = html.section(QStringLiteral("<page "), -1);
+    const QString lastPage = html.section(QStringLiteral("<page "), -2);
     static const QRegularExpression word(
         QStringLiteral("<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\" xMax=\"[^\"]+\" yMax=\"([^\"]+)\">([^<]*)</word>"));
     std::vector<std::pair<QString, double>> words;
@@ -49,7 +49,7 @@ TEST_P(AdminStatsTest, ChartTextInThePdfIsAtLeastEightPoints)
                  QStringList{QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--by"),
                              QStringLiteral("cause"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const auto words = lastPageWords(pdf);
+    const auto words = chartPageWords(pdf);
     ASSERT_GT(words.size(), 20u);
     bool title = false, unit = false;
     for (const auto& [text, height] : words) {

@@ -121,8 +121,7 @@ QChart* BuildMonthlyChart(const StatisticsResult& monthly, MonthlyFigure figure)
     double maximum = 0;
     for (qsizetype i = 0; i < monthly.rows.size(); ++i) {
         const StatisticsRow& row = monthly.rows[i];
-        // Undersupply to one decimal, so that the labels over the bars stay short.
-        const double value = undersupply ? std::round(row.undersupply * 10) / 10 : double(row.outages);
+        const double value = undersupply ? row.undersupply : double(row.outages);
         *set << value;
         maximum = std::max(maximum, value);
         categories << shortMonthLabel(row.key, int(i), oneYear);
@@ -132,9 +131,14 @@ QChart* BuildMonthlyChart(const StatisticsResult& monthly, MonthlyFigure figure)
     series->setBarWidth(0.7);
     series->setLabelsVisible(monthly.rows.size() <= 24);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsPrecision(undersupply ? 9 : 12);
-    // Labels of many months turn upright instead of running into each other.
-    if (monthly.rows.size() > 12) series->setLabelsAngle(-90);
+    // Labels over the bars as short as the figures allow: the whole units of
+    // the highest bar (and one decimal below 100), so that they do not run
+    // into their neighbours.
+    const int digits = maximum >= 1 ? int(std::floor(std::log10(maximum))) + 1 : 1;
+    series->setLabelsPrecision(undersupply ? (maximum >= 100 ? digits : digits + 1) : std::max(digits, 1));
+    // Labels of many months or of five-digit figures turn upright instead of
+    // running into each other.
+    if (monthly.rows.size() > 12 || digits >= 5) series->setLabelsAngle(-90);
     chart->addSeries(series);
 
     auto* axisX = new QBarCategoryAxis;

@@ -44,18 +44,30 @@ bool printGrid(QPainter& canvas, const StringGrid& grid, const QString& title, c
     return PrintStringGrid(canvas, grid, kLeft, kTop, scale, kBottomMargin, title, footer, 0, error);
 }
 
-void printCharts(QPainter& canvas, const StatisticsResult& result, const StatisticsResult& monthly, bool repeated)
+QRectF chartArea(const QPainter& canvas)
 {
-    const QRectF page(kLeft, kTop, canvas.device()->width() - kSideMargins,
-                      canvas.device()->height() - kTop - kBottomMargin);
+    return QRectF(kLeft, kTop, canvas.device()->width() - kSideMargins,
+                  canvas.device()->height() - kTop - kBottomMargin);
+}
+
+// The two monthly charts one above the other, each the sheet's full width,
+// so that every month's name and figure has room at a readable size.
+void printMonthlyCharts(QPainter& canvas, const StatisticsResult& monthly)
+{
+    const QRectF page = chartArea(canvas);
     const double half = page.height() / 2;
     std::unique_ptr<QChart> undersupply(BuildMonthlyChart(monthly, MonthlyFigure::Undersupply));
     std::unique_ptr<QChart> outages(BuildMonthlyChart(monthly, MonthlyFigure::Outages));
+    RenderChart(*undersupply, canvas, QRectF(page.left(), page.top(), page.width(), half));
+    RenderChart(*outages, canvas, QRectF(page.left(), page.top() + half, page.width(), half));
+}
+
+void printShareChart(QPainter& canvas, const StatisticsResult& result, bool repeated)
+{
+    const QRectF page = chartArea(canvas);
     const QVector<StatisticsRow> rows = repeated ? RepeatedElements(result) : result.rows;
     std::unique_ptr<QChart> shares(BuildShareChart(result, rows, ShareChartTitle(result.request)));
-    RenderChart(*undersupply, canvas, QRectF(page.left(), page.top(), page.width() / 2, half));
-    RenderChart(*outages, canvas, QRectF(page.left() + page.width() / 2, page.top(), page.width() / 2, half));
-    RenderChart(*shares, canvas, QRectF(page.left(), page.top() + half, page.width(), half));
+    RenderChart(*shares, canvas, QRectF(page.left(), page.top(), page.width(), page.height() * 0.75));
 }
 
 }  // namespace
@@ -104,7 +116,11 @@ bool PrintStatistics(QPrinter& printer, const StatisticsResult& result, const St
     }
     if (printed) {
         printed = printer.newPage();
-        if (printed) printCharts(canvas, result, monthly, repeated);
+        if (printed) printMonthlyCharts(canvas, monthly);
+    }
+    if (printed) {
+        printed = printer.newPage();
+        if (printed) printShareChart(canvas, result, repeated);
     }
     if (!printed) {
         if (error && error->isEmpty()) *error = QStringLiteral("Принтер не принял новый лист.");
