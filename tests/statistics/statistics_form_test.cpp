@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -150,6 +151,25 @@ TEST_P(StatisticsFormTest, ADatabaseFailureIsShownAndKeepsTheFigures)
                                      MessageButton::Ok);
     EXPECT_FALSE(form.Calculate());
     EXPECT_EQ(form.result().total.outages, 15);
+}
+
+TEST_P(StatisticsFormTest, ProtectionIsOfferedOnThePagesWithAProtectionColumn)
+{
+    TStatisticsForm form(this->session, day_date::fromParts(2025, 1, 1), day_date::fromParts(2025, 12, 31),
+                         QStringLiteral("За весь 2025 год"));
+    auto* model = qobject_cast<QStandardItemModel*>(form.BreakdownBox->model());
+    ASSERT_NE(model, nullptr);
+    for (int species : {kAllSpecies, 0, 1, 2, 3, 4, 5}) {
+        form.PageBox->setCurrentIndex(form.PageBox->findData(species));
+        EXPECT_EQ(model->item(TStatisticsForm::ByProtection)->isEnabled(), species == kAllSpecies || species >= 3)
+            << species;
+    }
+    form.PageBox->setCurrentIndex(form.PageBox->findData(3));
+    form.BreakdownBox->setCurrentIndex(TStatisticsForm::ByProtection);
+    ASSERT_TRUE(form.Calculate());
+    EXPECT_EQ(form.TableGrid->cell(0, 1), QStringLiteral("Газовая защита"));
+    form.PageBox->setCurrentIndex(form.PageBox->findData(1));
+    EXPECT_EQ(form.BreakdownBox->currentIndex(), TStatisticsForm::ByCause);
 }
 
 // The labels the legend draws, with the part of the scene each takes.
