@@ -98,8 +98,8 @@ QStringList intervalMonths(const StatisticsRequest& request)
     return months;
 }
 
-// Names of the groups or RES by identifier, deleted ones included (old
-// outages keep showing the names they were entered with).
+// Names of the groups or RES by identifier, as shown (blanks folded), deleted
+// ones included (old outages keep showing the names they were entered with).
 QHash<QString, QString> structureNames(DbSession& session, bool groups)
 {
     DbStatement statement(&session);
@@ -108,7 +108,8 @@ QHash<QString, QString> structureNames(DbSession& session, bool groups)
     statement.open();
     QHash<QString, QString> names;
     for (; !statement.eof(); statement.next())
-        names.insert(statement.fieldAsText(QStringLiteral("ID")), statement.fieldAsText(QStringLiteral("NAME")));
+        names.insert(statement.fieldAsText(QStringLiteral("ID")),
+                     ShownKeyText(statement.fieldAsText(QStringLiteral("NAME"))));
     statement.close();
     return names;
 }
@@ -116,6 +117,7 @@ QHash<QString, QString> structureNames(DbSession& session, bool groups)
 // How often a spelling of a row's name was entered, and the first outage
 // entered with it.
 struct Spelling {
+    QString text;
     qint64 outages = 0;
     qint64 firstId = 0;
 };
@@ -123,7 +125,8 @@ struct Spelling {
 struct KeyedRow {
     QString sortKey;
     StatisticsRow row;
-    QHash<QString, Spelling> spellings;
+    // Mostly one or two: a short list is cheaper than a table per row.
+    QVector<Spelling> spellings;
     // What tells two rows with one shown name apart: the page, the identifier.
     QString page, identifier;
 };
@@ -131,15 +134,10 @@ struct KeyedRow {
 // The spelling of most outages names the row; on a tie the one entered first.
 QString chosenSpelling(const KeyedRow& keyed)
 {
-    QString best;
-    Spelling bestSpelling;
-    for (auto it = keyed.spellings.constBegin(); it != keyed.spellings.constEnd(); ++it) {
-        const Spelling& s = it.value();
-        const bool better = best.isNull() || s.outages > bestSpelling.outages ||
-                            (s.outages == bestSpelling.outages && s.firstId < bestSpelling.firstId);
-        if (better) best = it.key(), bestSpelling = s;
-    }
-    return best;
+    const Spelling* best = nullptr;
+    for (const Spelling& s : keyed.spellings)
+        if (!best || s.outages > best->outages || (s.outages == best->outages && s.firstId < best->firstId)) best = &s;
+    return best ? best->text : QString();
 }
 
 // One grouped row of the statement, before merging.
@@ -158,7 +156,7 @@ GroupedRow groupOf(B breakdown, int requestSpecies, DbStatement& statement, cons
     switch (breakdown) {
         case B::Group:
         case B::Res: {
-            const QString name = ShownKeyText((breakdown == B::Group ? groupNames : resNames).value(id));
+            const QString name = (breakdown == B::Group ? groupNames : resNames).value(id);
             if (name.isEmpty()) return g;  // unknown identifier, no identifier or no name: one row
             g.sortKey = QStringLiteral("#") + id;
             g.shown = name;
@@ -179,9 +177,8 @@ GroupedRow groupOf(B breakdown, int requestSpecies, DbStatement& statement, cons
             const QString part = statement.fieldAsText(QStringLiteral("KEY_PART"));
             const QString name = FoldedKeyText(text), partKey = FoldedKeyText(part);
             if (name.isEmpty() && partKey.isEmpty()) return g;
-            const QString owner = id.isEmpty()
-                                      ? QString()
-                                      : ShownKeyText((ElementOwnedByGroup(species) ? groupNames : resNames).value(id));
+            const QString owner =
+                id.isEmpty() ? QString() : (ElementOwnedByGroup(species) ? groupNames : resNames).value(id);
             QStringList shown;
             if (!owner.isEmpty()) shown << owner;
             if (!name.isEmpty()) shown << ShownKeyText(text);
@@ -302,10 +299,13 @@ StatisticsResult ReadStatistics(DbSession& session, const StatisticsRequest& req
         }
         KeyedRow& into = keyed[*found];
         into.row.add(row);
-        Spelling& spelling = into.spellings[group.shown];
         const qint64 firstId = statement.fieldAsInteger(QStringLiteral("FIRST_ID"));
-        spelling.firstId = spelling.outages == 0 ? firstId : std::min(spelling.firstId, firstId);
-        spelling.outages += row.outages;
+        auto spelling = std::find_if(into.spellings.begin(), into.spellings.end(),
+                                     [&](const Spelling& s) { return s.text == group.shown; });
+        if (spelling == into.spellings.end())
+            into.spellings.push_back({group.shown, row.outages, firstId});
+        else
+            spelling->outages += row.outages, spelling->firstId = std::min(spelling->firstId, firstId);
     }
     statement.close();
     for (KeyedRow& k : keyed) k.row.key = k.spellings.isEmpty() ? MonthKeyText(k.sortKey) : chosenSpelling(k);
