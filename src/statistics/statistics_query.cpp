@@ -129,6 +129,7 @@ struct KeyedRow {
     QVector<Spelling> spellings;
     // What tells two rows with one shown name apart: the page, the identifier.
     QString page, identifier;
+    QString sortName;  // the shown name case-folded once, for sorting
 };
 
 // The spelling of most outages names the row; on a tie the one entered first.
@@ -310,14 +311,14 @@ StatisticsResult ReadStatistics(DbSession& session, const StatisticsRequest& req
     statement.close();
     for (KeyedRow& k : keyed) k.row.key = k.spellings.isEmpty() ? MonthKeyText(k.sortKey) : chosenSpelling(k);
     tellApart(keyed);
+    for (KeyedRow& k : keyed) k.sortName = k.row.key.toCaseFolded();
 
     auto unnamedLast = [](const KeyedRow& r) { return r.row.key == UnnamedKeyText(); };
     std::stable_sort(keyed.begin(), keyed.end(), [&](const KeyedRow& x, const KeyedRow& y) {
         if (unnamedLast(x) != unnamedLast(y)) return unnamedLast(y);
         if (b == B::Month) return x.sortKey < y.sortKey;
         if (b != B::Group && b != B::Res && x.row.outages != y.row.outages) return x.row.outages > y.row.outages;
-        const int byName = QString::compare(x.row.key, y.row.key, Qt::CaseInsensitive);
-        return byName != 0 ? byName < 0 : x.sortKey < y.sortKey;
+        return x.sortName != y.sortName ? x.sortName < y.sortName : x.sortKey < y.sortKey;
     });
     for (const KeyedRow& k : keyed) {
         result.rows.push_back(k.row);
