@@ -12,6 +12,7 @@
 #include "editing/interval_rules.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
+#include "statistics/page_columns.h"
 #include "statistics/statistics_query.h"
 
 #include <sys/resource.h>
@@ -58,13 +59,13 @@ void runAdmin(const Options& options, const Case& c, const QStringList& argument
     std::printf("  %s", admin.readAllStandardOutput().constData());
 }
 
-// What the register page would show for the year on every page: its own
-// statement, counted by the server.
+// What the register pages would show for the year, all six together: their
+// own statement, counted by the server.
 qint64 registerCount(DbSession& session, int year)
 {
     const SelectionInterval interval = YearInterval(year);
     DbStatement count(&session);
-    count.setSql(QStringLiteral("SELECT COUNT(*) CNT FROM KESTRUNS WHERE DEL_PROP = 0 "
+    count.setSql(QStringLiteral("SELECT COUNT(*) CNT FROM KESTRUNS WHERE DEL_PROP = 0 AND SPECIES BETWEEN 0 AND 5 "
                                 "AND DATE_TIME_OFF >= TO_DATE('%1 06:00','DD-MM-YYYY hh24:mi') "
                                 "AND DATE_TIME_OFF <= TO_DATE('%2 05:59','DD-MM-YYYY hh24:mi')")
                      .arg(day_date::formatLong(interval.start), day_date::formatLong(interval.end)));
@@ -112,8 +113,12 @@ bool runCase(const Options& options, const Case& c)
     bool ok = true;
     double worst = 0;
     for (int species : {kAllSpecies, 0}) {
-        for (StatisticsBreakdown b : {StatisticsBreakdown::Group, StatisticsBreakdown::Res, StatisticsBreakdown::Month,
-                                      StatisticsBreakdown::Cause, StatisticsBreakdown::Feeder}) {
+        for (StatisticsBreakdown b :
+             {StatisticsBreakdown::Group, StatisticsBreakdown::Res, StatisticsBreakdown::Month,
+              StatisticsBreakdown::Cause, StatisticsBreakdown::Element, StatisticsBreakdown::Protection}) {
+            // Protections are read only on the pages that show them.
+            if (b == StatisticsBreakdown::Protection && species != kAllSpecies && !HasProtectionColumn(species))
+                continue;
             StatisticsRequest request;
             request.intervalStart = YearInterval(year).start;
             request.intervalEnd = YearInterval(year).end;
@@ -138,7 +143,7 @@ bool runCase(const Options& options, const Case& c)
                 year, species == kAllSpecies ? "all" : qPrintable(QString::number(species)),
                 qPrintable(BreakdownWord(b)), ms, median(cpuTimes), static_cast<long long>(result.total.outages),
                 static_cast<long long>(result.rows.size()), static_cast<long long>(result.reversed.size()));
-            if (species == kAllSpecies) {
+            if (species == kAllSpecies && b != StatisticsBreakdown::Protection) {
                 const qint64 shown = registerCount(session, year);
                 if (result.total.outages + result.reversed.size() != shown) {
                     std::printf("  MISMATCH: the register shows %lld outages\n", static_cast<long long>(shown));

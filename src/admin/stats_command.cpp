@@ -1,5 +1,6 @@
 // stats DATABASE: the outage statistics of the statistics window (counts,
-// durations, undersupply and shares by group, RES, month, cause or feeder),
+// durations, undersupply and shares by group, RES, month, cause, element or
+// protection, each read from the column its page shows),
 // computed by the database and written as CSV, .xls, .xlsx and/or PDF, for
 // scheduled monthly reports.  Without a file option the CSV goes to stdout.
 #include "admin/admin_command.h"
@@ -10,6 +11,7 @@
 #include "platform/sql/db_error.h"
 #include "register/outage_kinds.h"
 #include "statistics/forms/statistics_print.h"
+#include "statistics/page_columns.h"
 #include "statistics/statistics_query.h"
 #include "statistics/statistics_sheet.h"
 
@@ -31,7 +33,7 @@ StatisticsBreakdown breakdownOption(const AdminArguments& args)
     if (!args.has(QStringLiteral("by"))) return StatisticsBreakdown::Res;
     const auto breakdown = BreakdownFromWord(args.text(QStringLiteral("by")));
     if (!breakdown)
-        throw AdminUsageError(QStringLiteral("--by must be res, group, month, cause or feeder, not '%1'")
+        throw AdminUsageError(QStringLiteral("--by must be res, group, month, cause, element or protection, not '%1'")
                                   .arg(args.text(QStringLiteral("by"))));
     return *breakdown;
 }
@@ -51,7 +53,10 @@ int runStats(const AdminArguments& args)
     request.species = pageOption(args);
     request.breakdown = breakdownOption(args);
     const bool repeated = args.has(QStringLiteral("repeated"));
-    if (repeated) request.breakdown = StatisticsBreakdown::Feeder;
+    if (repeated) request.breakdown = StatisticsBreakdown::Element;
+    if (request.breakdown == StatisticsBreakdown::Protection && request.species != kAllSpecies &&
+        !HasProtectionColumn(request.species))
+        throw AdminUsageError(QStringLiteral("--by protection needs a page with a protection column: 3, 4, 5 or all"));
     const QString csvPath = args.text(QStringLiteral("csv")), xlsPath = args.text(QStringLiteral("xls")),
                   xlsxPath = args.text(QStringLiteral("xlsx")), pdfPath = args.text(QStringLiteral("pdf"));
 
@@ -59,9 +64,13 @@ int runStats(const AdminArguments& args)
     StatisticsResult result, monthly;
     try {
         result = ReadStatistics(base->ADatabase, request);
+        // The monthly table feeds only the charts of the PDF.
         StatisticsRequest byMonth = request;
         byMonth.breakdown = StatisticsBreakdown::Month;
-        monthly = request.breakdown == StatisticsBreakdown::Month ? result : ReadStatistics(base->ADatabase, byMonth);
+        if (request.breakdown == StatisticsBreakdown::Month)
+            monthly = result;
+        else if (!pdfPath.isEmpty())
+            monthly = ReadStatistics(base->ADatabase, byMonth);
     } catch (const DbError& error) {
         throw AdminFailure(QStringLiteral("the statistics could not be read: ") + error.message());
     }
@@ -109,8 +118,10 @@ AdminCommand statsCommand()
         withDatabaseOptions(
             withIntervalOptions({"page", "N|all", false, "page (species) 0 to 5, or all (default)"},
                                 {
-                                    {"by", "WHAT", false, "breakdown: res (default), group, month, cause or feeder"},
-                                    {"repeated", "", false, "only feeders switched off three times or more"},
+                                    {"by", "WHAT", false,
+                                     "breakdown: res (default), group, month, cause, element (feeder, line, "
+                                     "transformer or equipment) or protection"},
+                                    {"repeated", "", false, "only elements switched off three times or more"},
                                     {"csv", "FILE", false, "write the table as CSV (UTF-8, ';' between fields)"},
                                     {"xls", "FILE", false, "write the table as an Excel workbook"},
                                     {"xlsx", "FILE", false, "write the table as an Excel 2007+ workbook"},

@@ -1,5 +1,8 @@
 #include "exchange/register_export.h"
 
+#include "platform/day_date.h"
+#include "register/register_columns.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -53,6 +56,44 @@ bool desktopFileDeclaresXls()
 }
 
 }  // namespace
+
+XlsSheet TypedRegisterSheet(XlsSheet sheet, int species)
+{
+    const std::vector<RegisterColumn>& columns = RegisterColumns(species);
+    for (QVector<XlsCell>& row : sheet.rows) {
+        if (row.isEmpty() || row[0].text != QLatin1String("#")) continue;
+        for (qsizetype c = 1; c < row.size() && c < qsizetype(columns.size()); ++c) {
+            XlsCell& cell = row[c];
+            if (cell.text.isEmpty()) continue;
+            switch (columns[c].field) {
+                case RegisterField::DateOff:
+                case RegisterField::DateOn:
+                    if (const auto date = day_date::parseDate(cell.text)) {
+                        cell.number = *date;
+                        cell.format = XlsNumberFormat::Date;
+                    }
+                    break;
+                case RegisterField::TimeOff:
+                case RegisterField::TimeOn:
+                    if (const auto time = day_date::parseTime(cell.text)) {
+                        cell.number = *time;
+                        cell.format = XlsNumberFormat::Time;
+                    }
+                    break;
+                case RegisterField::PowerNotGiven: {
+                    bool ok = false;
+                    // The grid writes a decimal comma; the C rules read the point.
+                    const double value = QString(cell.text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+                    if (ok) cell.number = value;
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+    return sheet;
+}
 
 QString NoExcelText() { return QStringLiteral("На Вашем компьютере не установлен MS Excel."); }
 

@@ -18,6 +18,12 @@ QString NoExcelText();
 // follow the captions and the data.
 XlsSheet BuildRegisterSheet(const QVector<QStringList>& gridRows, const QString& title, const QString& summary);
 
+// The sheet of a page of the given species for an Excel 2007+ workbook: the
+// dates, times and undersupply of the rows that carry an outage ("#") become
+// typed cells that sort and sum; every other cell stays as the grid shows it.
+// (The .xls export keeps the text cells it was designed with.)
+XlsSheet TypedRegisterSheet(XlsSheet sheet, int species);
+
 // The name to write: the chosen file name with every ".xls" (in any letter
 // case) removed, then ".xls" appended.  Only the file name is changed, never
 // the folders on the way to it.

@@ -45,6 +45,26 @@ constexpr std::uint8_t kUtf16Flag = 0x01;
 // Cell formats written after the 16 style formats every workbook carries.
 constexpr std::uint16_t kPlainCellXf = 15;
 constexpr std::uint16_t kBoldCellXf = 16;
+// Date, time and date-and-time cells: Excel's built-in formats 14, 20 and 22,
+// which spreadsheets show in their own settings' order (31.12.2025 13:05).
+constexpr std::uint16_t kDateCellXf = 17;
+constexpr std::uint16_t kTimeCellXf = 18;
+constexpr std::uint16_t kDateTimeCellXf = 19;
+
+std::uint16_t cellXf(const XlsCell& cell)
+{
+    if (cell.number) switch (cell.format) {
+            case XlsNumberFormat::Date:
+                return kDateCellXf;
+            case XlsNumberFormat::Time:
+                return kTimeCellXf;
+            case XlsNumberFormat::DateTime:
+                return kDateTimeCellXf;
+            case XlsNumberFormat::General:
+                break;
+        }
+    return cell.bold ? kBoldCellXf : kPlainCellXf;
+}
 // Font index 4 does not exist in BIFF: four normal fonts, then the bold one is 5.
 constexpr std::uint16_t kBoldFontIndex = 5;
 
@@ -113,11 +133,11 @@ QByteArray font(bool bold)
     return b;
 }
 
-QByteArray xf(std::uint16_t fontIndex, bool styleXf, std::uint8_t usedAttributes)
+QByteArray xf(std::uint16_t fontIndex, bool styleXf, std::uint8_t usedAttributes, std::uint16_t numberFormat = 0)
 {
     QByteArray b;
     appendU16(b, fontIndex);
-    appendU16(b, 0);  // number format "General"
+    appendU16(b, numberFormat);  // 0: "General"
     // Locked; a style format has no parent (0xFFF), a cell format the Normal style.
     appendU16(b, styleXf ? 0xFFF5 : 0x0001);
     appendU8(b, 0x20);  // general alignment, bottom
@@ -142,6 +162,9 @@ void appendFormats(QByteArray& out)
     }
     appendRecord(out, kXf, xf(0, false, 0x00));               // plain cells
     appendRecord(out, kXf, xf(kBoldFontIndex, false, 0x08));  // bold cells: own font
+    appendRecord(out, kXf, xf(0, false, 0x04, 14));           // dates: own number format
+    appendRecord(out, kXf, xf(0, false, 0x04, 20));           // times
+    appendRecord(out, kXf, xf(0, false, 0x04, 22));           // dates with times
 
     QByteArray normalStyle;
     appendU16(normalStyle, 0x8000);  // built-in style of format 0
@@ -240,7 +263,7 @@ SheetCells collectCells(const XlsSheet& sheet)
                 QByteArray number;
                 appendU16(number, static_cast<std::uint16_t>(r));
                 appendU16(number, static_cast<std::uint16_t>(c));
-                appendU16(number, row[c].bold ? kBoldCellXf : kPlainCellXf);
+                appendU16(number, cellXf(row[c]));
                 appendDouble(number, *row[c].number);
                 appendRecord(cells.labels, kNumber, number);
                 continue;

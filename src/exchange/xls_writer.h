@@ -8,12 +8,19 @@
 #include <QVector>
 #include <optional>
 
+// How a number cell is shown.  Dates and times are numbers in the
+// spreadsheet's day count (days since 30 December 1899, the fraction the
+// time of day), the count the program keeps them in, so that they sort and
+// sum as dates.
+enum class XlsNumberFormat { General, Date, Time, DateTime };
+
 struct XlsCell {
     QString text;
     bool bold = false;
     // Written as a number cell when set; text is then what the sheet shows
     // (it sizes the column).
     std::optional<double> number = std::nullopt;
+    XlsNumberFormat format = XlsNumberFormat::General;
 };
 
 struct XlsSheet {

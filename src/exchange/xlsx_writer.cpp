@@ -96,6 +96,25 @@ bool WriteXlsxWorkbook(const QString& path, const XlsSheet& sheet, QString* erro
     lxw_worksheet* worksheet = workbook_add_worksheet(book, sheet.name.toUtf8().constData());
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "dd.mm.yyyy");
+    lxw_format* time = workbook_add_format(book);
+    format_set_num_format(time, "hh:mm");
+    lxw_format* dateTime = workbook_add_format(book);
+    format_set_num_format(dateTime, "dd.mm.yyyy hh:mm");
+    auto numberFormat = [&](const XlsCell& cell) -> lxw_format* {
+        switch (cell.format) {
+            case XlsNumberFormat::Date:
+                return date;
+            case XlsNumberFormat::Time:
+                return time;
+            case XlsNumberFormat::DateTime:
+                return dateTime;
+            case XlsNumberFormat::General:
+                break;
+        }
+        return cell.bold ? bold : nullptr;
+    };
     if (!sheet.pageFooter.isEmpty()) {
         // A footer without a section code is centred, as Excel reads the .xls one.
         const bool sectioned = sheet.pageFooter.startsWith(QStringLiteral("&L")) ||
@@ -113,8 +132,8 @@ bool WriteXlsxWorkbook(const QString& path, const XlsSheet& sheet, QString* erro
         for (qsizetype c = 0; c < row.size() && failure == LXW_NO_ERROR; ++c) {
             if (row[c].text.isEmpty()) continue;
             if (row[c].number) {
-                failure = worksheet_write_number(worksheet, lxw_row_t(r), lxw_col_t(c), *row[c].number,
-                                                 row[c].bold ? bold : nullptr);
+                failure =
+                    worksheet_write_number(worksheet, lxw_row_t(r), lxw_col_t(c), *row[c].number, numberFormat(row[c]));
                 continue;
             }
             // A line break inside a cell is a bare LF in Office Open XML;

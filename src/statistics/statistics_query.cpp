@@ -2,21 +2,30 @@
 
 #include "editing/interval_rules.h"
 #include "platform/sql/db_statement.h"
+#include "register/outage_kinds.h"
+#include "statistics/page_columns.h"
 
 #include <QHash>
 #include <algorithm>
 
 namespace {
 
-// Both statements select the same outages: live, of the page, switched off
-// within the interval as the register selection bounds it.
+using B = StatisticsBreakdown;
+
+// Both statements select the same outages: live, on one of the six pages
+// (or the asked one), switched off within the interval as the register
+// selection bounds it.
 QStringList commonConditions(const StatisticsRequest& request)
 {
     QStringList lines = {
         QStringLiteral("FROM KESTRUNS WHERE DEL_PROP = 0"),
         QStringLiteral("AND DATE_TIME_OFF >= :FIRST_MOMENT AND DATE_TIME_OFF <= :LAST_MOMENT"),
     };
-    if (request.species != kAllSpecies) lines << QStringLiteral("AND SPECIES = :SPECIES");
+    if (request.species != kAllSpecies)
+        lines << QStringLiteral("AND SPECIES = :SPECIES");
+    else
+        lines << QStringLiteral("AND ") + SixPagesCondition();
+    if (request.breakdown == B::Protection) lines << QStringLiteral("AND ") + ProtectionPagesCondition();
     return lines;
 }
 
@@ -48,52 +57,30 @@ QString monthExpression(DbServerKind server)
     return QStringLiteral("STRFTIME('%Y-%m', DATE_TIME_OFF, '-6 hours')");
 }
 
-bool byIdentifier(StatisticsBreakdown breakdown)
-{
-    return breakdown == StatisticsBreakdown::Group || breakdown == StatisticsBreakdown::Res;
-}
+// The grouping columns of a breakdown: the page, a structure identifier and
+// two texts; an empty expression is not grouped by.
+struct KeyColumns {
+    QString species, id, text, part;
+};
 
-QString keyExpression(StatisticsBreakdown breakdown, DbServerKind server)
+KeyColumns keyColumns(B breakdown, DbServerKind server)
 {
     switch (breakdown) {
-        case StatisticsBreakdown::Group:
-            return QStringLiteral("COALESCE(ID_GRRES, 0)");
-        case StatisticsBreakdown::Res:
-            return QStringLiteral("COALESCE(ID_RES, 0)");
-        case StatisticsBreakdown::Month:
-            return monthExpression(server);
-        case StatisticsBreakdown::Cause:
-            return QStringLiteral("UPPER(REASON)");
-        case StatisticsBreakdown::Feeder:
-            return QStringLiteral("UPPER(FIDER)");
+        case B::Group:
+            return {{}, QStringLiteral("ID_GRRES"), {}, {}};
+        case B::Res:
+            return {{}, QStringLiteral("ID_RES"), {}, {}};
+        case B::Month:
+            return {{}, {}, monthExpression(server), {}};
+        case B::Cause:
+            return {{}, {}, CauseColumnExpression(), {}};
+        case B::Protection:
+            return {{}, {}, ProtectionColumnExpression(), {}};
+        case B::Element:
+            return {QStringLiteral("SPECIES"), ElementOwnerExpression(), ElementNameExpression(),
+                    ElementPartExpression()};
     }
     return {};
-}
-
-QString shownExpression(StatisticsBreakdown breakdown)
-{
-    switch (breakdown) {
-        case StatisticsBreakdown::Group:
-            return QStringLiteral("(SELECT NAME_GRRES FROM KESTRUN_GRRES WHERE ID_GRRES = S.KEY_ID)");
-        case StatisticsBreakdown::Res:
-            return QStringLiteral("(SELECT NAME_RES FROM KESTRUN_RES WHERE ID_RES = S.KEY_ID)");
-        default:
-            return QStringLiteral("S.KEY_SHOWN");
-    }
-}
-
-QString innerShownColumn(StatisticsBreakdown breakdown, DbServerKind server)
-{
-    switch (breakdown) {
-        case StatisticsBreakdown::Month:
-            return monthExpression(server);
-        case StatisticsBreakdown::Cause:
-            return QStringLiteral("MIN(REASON)");
-        case StatisticsBreakdown::Feeder:
-            return QStringLiteral("MIN(FIDER)");
-        default:
-            return QStringLiteral("NULL");
-    }
 }
 
 // Every month from the one of the interval's first dispatch day to the one of
@@ -111,34 +98,152 @@ QStringList intervalMonths(const StatisticsRequest& request)
     return months;
 }
 
+// Names of the groups or RES by identifier, as shown (blanks folded), deleted
+// ones included (old outages keep showing the names they were entered with).
+QHash<QString, QString> structureNames(DbSession& session, bool groups)
+{
+    DbStatement statement(&session);
+    statement.addLine(groups ? QStringLiteral("SELECT ID_GRRES ID, NAME_GRRES NAME FROM KESTRUN_GRRES")
+                             : QStringLiteral("SELECT ID_RES ID, NAME_RES NAME FROM KESTRUN_RES"));
+    statement.open();
+    QHash<QString, QString> names;
+    for (; !statement.eof(); statement.next())
+        names.insert(statement.fieldAsText(QStringLiteral("ID")),
+                     ShownKeyText(statement.fieldAsText(QStringLiteral("NAME"))));
+    statement.close();
+    return names;
+}
+
+// How often a spelling of a row's name was entered, and the first outage
+// entered with it.
+struct Spelling {
+    QString text;
+    qint64 outages = 0;
+    qint64 firstId = 0;
+};
+
 struct KeyedRow {
     QString sortKey;
     StatisticsRow row;
+    // Mostly one or two: a short list is cheaper than a table per row.
+    QVector<Spelling> spellings;
+    // What tells two rows with one shown name apart: the page, the identifier.
+    QString page, identifier;
+    QString sortName;  // the shown name case-folded once, for sorting
 };
+
+// The spelling of most outages names the row; on a tie the one entered first.
+QString chosenSpelling(const KeyedRow& keyed)
+{
+    const Spelling* best = nullptr;
+    for (const Spelling& s : keyed.spellings)
+        if (!best || s.outages > best->outages || (s.outages == best->outages && s.firstId < best->firstId)) best = &s;
+    return best ? best->text : QString();
+}
+
+// One grouped row of the statement, before merging.
+struct GroupedRow {
+    QString sortKey;
+    QString shown;
+    QString page, identifier;
+};
+
+GroupedRow groupOf(B breakdown, int requestSpecies, DbStatement& statement, const QHash<QString, QString>& resNames,
+                   const QHash<QString, QString>& groupNames)
+{
+    GroupedRow g;
+    const QString id = statement.fieldAsText(QStringLiteral("KEY_ID"));
+    const QString text = statement.fieldAsText(QStringLiteral("KEY_TEXT"));
+    switch (breakdown) {
+        case B::Group:
+        case B::Res: {
+            const QString name = (breakdown == B::Group ? groupNames : resNames).value(id);
+            if (name.isEmpty()) return g;  // unknown identifier, no identifier or no name: one row
+            g.sortKey = QStringLiteral("#") + id;
+            g.shown = name;
+            g.identifier = QStringLiteral("№ ") + id;
+            return g;
+        }
+        case B::Month:
+            g.sortKey = text;
+            g.shown = MonthKeyText(text);
+            return g;
+        case B::Cause:
+        case B::Protection:
+            g.sortKey = FoldedKeyText(text);
+            g.shown = ShownKeyText(text);
+            return g;
+        case B::Element: {
+            const int species = int(statement.fieldAsInteger(QStringLiteral("KEY_SPECIES")));
+            const QString part = statement.fieldAsText(QStringLiteral("KEY_PART"));
+            const QString name = FoldedKeyText(text), partKey = FoldedKeyText(part);
+            if (name.isEmpty() && partKey.isEmpty()) return g;
+            const QString owner =
+                id.isEmpty() ? QString() : (ElementOwnedByGroup(species) ? groupNames : resNames).value(id);
+            QStringList shown;
+            if (!owner.isEmpty()) shown << owner;
+            if (!name.isEmpty()) shown << ShownKeyText(text);
+            if (!partKey.isEmpty()) shown << ShownKeyText(part);
+            g.sortKey = QString::number(species) + QLatin1Char('|') + (owner.isEmpty() ? QString() : id) +
+                        QLatin1Char('|') + name + QLatin1Char('|') + partKey;
+            g.shown = shown.join(QStringLiteral(", "));
+            if (requestSpecies == kAllSpecies) g.page = PageCaption(species).trimmed();
+            if (!owner.isEmpty()) g.identifier = QStringLiteral("№ ") + id;
+            return g;
+        }
+    }
+    return g;
+}
+
+// Rows whose shown names read alike get what tells them apart in brackets:
+// the page when they lie on different pages, the identifier when their
+// groups or RES differ.
+void tellApart(QVector<KeyedRow>& keyed)
+{
+    QHash<QString, QVector<int>> byName;
+    for (int i = 0; i < keyed.size(); ++i)
+        if (keyed[i].row.key != UnnamedKeyText()) byName[FoldedKeyText(keyed[i].row.key)].push_back(i);
+    for (const QVector<int>& same : std::as_const(byName)) {
+        if (same.size() < 2) continue;
+        bool pagesDiffer = false, identifiersDiffer = false;
+        for (int i : same) {
+            pagesDiffer |= keyed[i].page != keyed[same[0]].page;
+            identifiersDiffer |= keyed[i].identifier != keyed[same[0]].identifier;
+        }
+        for (int i : same) {
+            QStringList marks;
+            if (pagesDiffer && !keyed[i].page.isEmpty()) marks << keyed[i].page;
+            if (identifiersDiffer && !keyed[i].identifier.isEmpty()) marks << keyed[i].identifier;
+            if (!marks.isEmpty()) keyed[i].row.key += QStringLiteral(" (") + marks.join(QStringLiteral(", ")) + ')';
+        }
+    }
+}
 
 }  // namespace
 
 QStringList StatisticsStatementLines(const StatisticsRequest& request, DbServerKind server)
 {
-    const StatisticsBreakdown b = request.breakdown;
-    const QString key = keyExpression(b, server);
-    const bool identifier = byIdentifier(b);
+    const KeyColumns key = keyColumns(request.breakdown, server);
+    auto column = [](const QString& expression, const char* alias) {
+        return (expression.isEmpty() ? QStringLiteral("NULL") : expression) + QLatin1Char(' ') +
+               QString::fromLatin1(alias) + QStringLiteral(", ");
+    };
     QStringList lines = {
-        QStringLiteral("SELECT S.KEY_ID, S.KEY_TEXT, ") + shownExpression(b) +
-            QStringLiteral(" KEY_NAME, S.OUTAGES, S.STILL_OFF, S.TIMED, S.HOURS, S.UNDERSUPPLY FROM ("),
-        QStringLiteral("SELECT ") + (identifier ? key : QStringLiteral("0")) + QStringLiteral(" KEY_ID, ") +
-            (identifier ? QStringLiteral("NULL") : key) + QStringLiteral(" KEY_TEXT, ") + innerShownColumn(b, server) +
-            QStringLiteral(" KEY_SHOWN,"),
+        QStringLiteral("SELECT ") + column(key.species, "KEY_SPECIES") + column(key.id, "KEY_ID"),
+        column(key.text, "KEY_TEXT") + column(key.part, "KEY_PART"),
         QStringLiteral("COUNT(*) OUTAGES, SUM(CASE WHEN DATE_TIME_ON IS NULL THEN 1 ELSE 0 END) STILL_OFF,"),
         QStringLiteral("SUM(CASE WHEN DATE_TIME_ON IS NULL THEN 0 ELSE 1 END) TIMED,"),
         QStringLiteral("SUM(CASE WHEN DATE_TIME_ON IS NULL THEN 0 ELSE ") + hoursExpression(server) +
             QStringLiteral(" END) HOURS,"),
-        QStringLiteral("SUM(POWER_NOT_GIVE) UNDERSUPPLY"),
+        QStringLiteral("SUM(POWER_NOT_GIVE) UNDERSUPPLY, MIN(ID_KESTRUNS) FIRST_ID"),
     };
     lines << commonConditions(request);
     // Reversed times are errors to correct: they are listed apart, not summed.
     lines << QStringLiteral("AND (DATE_TIME_ON IS NULL OR DATE_TIME_ON >= DATE_TIME_OFF)");
-    lines << QStringLiteral("GROUP BY ") + key << QStringLiteral(") S");
+    QStringList grouped;
+    for (const QString& expression : {key.species, key.id, key.text, key.part})
+        if (!expression.isEmpty()) grouped << expression;
+    lines << QStringLiteral("GROUP BY ") + grouped.join(QStringLiteral(", "));
     return lines;
 }
 
@@ -158,14 +263,18 @@ StatisticsResult ReadStatistics(DbSession& session, const StatisticsRequest& req
 {
     StatisticsResult result;
     result.request = request;
-    const StatisticsBreakdown b = request.breakdown;
+    const B b = request.breakdown;
+
+    QHash<QString, QString> resNames, groupNames;
+    if (b == B::Res || b == B::Element) resNames = structureNames(session, false);
+    if (b == B::Group || b == B::Element) groupNames = structureNames(session, true);
 
     QVector<KeyedRow> keyed;
     QHash<QString, int> indexByKey;
-    if (b == StatisticsBreakdown::Month)
+    if (b == B::Month)
         for (const QString& month : intervalMonths(request)) {
             indexByKey.insert(month, int(keyed.size()));
-            keyed.push_back({month, StatisticsRow{MonthKeyText(month)}});
+            keyed.push_back({month, StatisticsRow{MonthKeyText(month)}, {}, {}, {}});
         }
 
     DbStatement statement(&session);
@@ -179,36 +288,37 @@ StatisticsResult ReadStatistics(DbSession& session, const StatisticsRequest& req
         row.timed = statement.fieldAsInteger(QStringLiteral("TIMED"));
         row.hours = statement.fieldAsFloat(QStringLiteral("HOURS"));
         row.undersupply = statement.fieldAsFloat(QStringLiteral("UNDERSUPPLY"));
-        QString sortKey;
-        if (byIdentifier(b)) {
-            row.key = statement.fieldAsText(QStringLiteral("KEY_NAME")).trimmed();
-            sortKey = QStringLiteral("#") + statement.fieldAsText(QStringLiteral("KEY_ID"));
-        } else if (b == StatisticsBreakdown::Month) {
-            sortKey = statement.fieldAsText(QStringLiteral("KEY_NAME"));
-            row.key = MonthKeyText(sortKey);
-        } else {
-            const QString stored = statement.fieldAsText(QStringLiteral("KEY_NAME"));
-            sortKey = FoldedKeyText(stored);
-            row.key = ShownKeyText(stored);
+        GroupedRow group = groupOf(b, request.species, statement, resNames, groupNames);
+        if (group.sortKey.isEmpty() || group.shown.isEmpty()) {
+            group.sortKey.clear();  // everything unknown in one row
+            group.shown = UnnamedKeyText();
         }
-        if (row.key.isEmpty()) row.key = UnnamedKeyText();
-        const auto found = indexByKey.constFind(sortKey);
-        if (found != indexByKey.constEnd()) {
-            keyed[*found].row.add(row);
-        } else {
-            indexByKey.insert(sortKey, int(keyed.size()));
-            keyed.push_back({sortKey, row});
+        auto found = indexByKey.constFind(group.sortKey);
+        if (found == indexByKey.constEnd()) {
+            found = indexByKey.insert(group.sortKey, int(keyed.size()));
+            keyed.push_back({group.sortKey, StatisticsRow{}, {}, group.page, group.identifier});
         }
+        KeyedRow& into = keyed[*found];
+        into.row.add(row);
+        const qint64 firstId = statement.fieldAsInteger(QStringLiteral("FIRST_ID"));
+        auto spelling = std::find_if(into.spellings.begin(), into.spellings.end(),
+                                     [&](const Spelling& s) { return s.text == group.shown; });
+        if (spelling == into.spellings.end())
+            into.spellings.push_back({group.shown, row.outages, firstId});
+        else
+            spelling->outages += row.outages, spelling->firstId = std::min(spelling->firstId, firstId);
     }
     statement.close();
+    for (KeyedRow& k : keyed) k.row.key = k.spellings.isEmpty() ? MonthKeyText(k.sortKey) : chosenSpelling(k);
+    tellApart(keyed);
+    for (KeyedRow& k : keyed) k.sortName = k.row.key.toCaseFolded();
 
     auto unnamedLast = [](const KeyedRow& r) { return r.row.key == UnnamedKeyText(); };
     std::stable_sort(keyed.begin(), keyed.end(), [&](const KeyedRow& x, const KeyedRow& y) {
         if (unnamedLast(x) != unnamedLast(y)) return unnamedLast(y);
-        if (b == StatisticsBreakdown::Month) return x.sortKey < y.sortKey;
-        if (b == StatisticsBreakdown::Cause || b == StatisticsBreakdown::Feeder)
-            if (x.row.outages != y.row.outages) return x.row.outages > y.row.outages;
-        return QString::compare(x.row.key, y.row.key, Qt::CaseInsensitive) < 0;
+        if (b == B::Month) return x.sortKey < y.sortKey;
+        if (b != B::Group && b != B::Res && x.row.outages != y.row.outages) return x.row.outages > y.row.outages;
+        return x.sortName != y.sortName ? x.sortName < y.sortName : x.sortKey < y.sortKey;
     });
     for (const KeyedRow& k : keyed) {
         result.rows.push_back(k.row);

@@ -1,6 +1,17 @@
 #include "statistics/statistics_request.h"
 
-QString BreakdownCaption(StatisticsBreakdown breakdown)
+#include "statistics/page_columns.h"
+
+namespace {
+
+constexpr StatisticsBreakdown kAllBreakdowns[] = {
+    StatisticsBreakdown::Group, StatisticsBreakdown::Res,     StatisticsBreakdown::Month,
+    StatisticsBreakdown::Cause, StatisticsBreakdown::Element, StatisticsBreakdown::Protection,
+};
+
+}  // namespace
+
+QString BreakdownCaption(StatisticsBreakdown breakdown, int species)
 {
     switch (breakdown) {
         case StatisticsBreakdown::Group:
@@ -11,8 +22,10 @@ QString BreakdownCaption(StatisticsBreakdown breakdown)
             return QStringLiteral("Месяц");
         case StatisticsBreakdown::Cause:
             return QStringLiteral("Причина");
-        case StatisticsBreakdown::Feeder:
-            return QStringLiteral("Фидер");
+        case StatisticsBreakdown::Element:
+            return ElementCaption(species);
+        case StatisticsBreakdown::Protection:
+            return QStringLiteral("Защита");
     }
     return {};
 }
@@ -28,16 +41,19 @@ QString BreakdownWord(StatisticsBreakdown breakdown)
             return QStringLiteral("month");
         case StatisticsBreakdown::Cause:
             return QStringLiteral("cause");
-        case StatisticsBreakdown::Feeder:
-            return QStringLiteral("feeder");
+        case StatisticsBreakdown::Element:
+            return QStringLiteral("element");
+        case StatisticsBreakdown::Protection:
+            return QStringLiteral("protection");
     }
     return {};
 }
 
 std::optional<StatisticsBreakdown> BreakdownFromWord(const QString& word)
 {
-    for (StatisticsBreakdown b : {StatisticsBreakdown::Group, StatisticsBreakdown::Res, StatisticsBreakdown::Month,
-                                  StatisticsBreakdown::Cause, StatisticsBreakdown::Feeder})
+    // Reports scheduled before elements replaced feeders keep working.
+    if (word == QLatin1String("feeder")) return StatisticsBreakdown::Element;
+    for (StatisticsBreakdown b : kAllBreakdowns)
         if (BreakdownWord(b) == word) return b;
     return std::nullopt;
 }

@@ -1,6 +1,5 @@
 #include "statistics/statistics_result.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 void StatisticsRow::add(const StatisticsRow& other)
@@ -29,14 +28,19 @@ QString ShownKeyText(const QString& stored)
     return text.simplified();
 }
 
-QString FoldedKeyText(const QString& stored) { return ShownKeyText(stored).toUpper(); }
+QString FoldedKeyText(const QString& stored)
+{
+    QString text = ShownKeyText(stored).toUpper();
+    text.replace(QChar(0x0401), QChar(0x0415));  // Ё as Е
+    return text;
+}
 
 QString UnnamedKeyText() { return QStringLiteral("(не указано)"); }
 
-QVector<StatisticsRow> RepeatedFeeders(const StatisticsResult& feederResult, int minimum)
+QVector<StatisticsRow> RepeatedElements(const StatisticsResult& elementResult, int minimum)
 {
     QVector<StatisticsRow> rows;
-    for (const StatisticsRow& row : feederResult.rows)
+    for (const StatisticsRow& row : elementResult.rows)
         if (row.outages >= minimum && row.key != UnnamedKeyText()) rows.push_back(row);
     std::stable_sort(rows.begin(), rows.end(),
                      [](const StatisticsRow& a, const StatisticsRow& b) { return a.outages > b.outages; });

@@ -10,7 +10,7 @@
 #include <QVector>
 
 struct StatisticsRow {
-    QString key;             // what the row counts: group, RES, month, cause or feeder as shown
+    QString key;             // what the row counts: group, RES, month, cause, element or protection as shown
     qint64 outages = 0;      // outages switched off in the interval
     qint64 stillOff = 0;     // of them, not switched back on
     qint64 timed = 0;        // of them, with both switch-off and switch-on
@@ -42,19 +42,21 @@ struct StatisticsResult {
     double undersupplyShare(const StatisticsRow& row) const;
 };
 
-// The text a feeder or cause is compared by: "#" line separators read as
-// blanks, runs of blanks folded into one, no blanks at the ends, letters
-// upper-cased (Cyrillic included).
+// The text a name, cause or protection is compared by: "#" line separators
+// read as blanks, runs of blanks folded into one, no blanks at the ends,
+// letters upper-cased (Cyrillic included) and "Ё" read as "Е".
 QString FoldedKeyText(const QString& stored);
 // The same text as shown: separators as blanks, blanks folded, case kept.
 QString ShownKeyText(const QString& stored);
 
-// The key shown for outages that name no group, RES, cause or feeder.
+// The key shown for outages that name no group, RES, cause, element or
+// protection (one row for all of them).
 QString UnnamedKeyText();
 
-// Rows of the feeder breakdown whose feeder was switched off at least
-// minimum times (unnamed feeders left out), most outages first.
-QVector<StatisticsRow> RepeatedFeeders(const StatisticsResult& feederResult, int minimum = 3);
+// Rows of the element breakdown whose element was switched off at least
+// minimum times in the interval (unnamed elements left out), most outages
+// first.
+QVector<StatisticsRow> RepeatedElements(const StatisticsResult& elementResult, int minimum = 3);
 
 // Russian month name and year for a "YYYY-MM" key: "Январь 2026".
 QString MonthKeyText(const QString& yearMonth);

@@ -52,10 +52,17 @@ QString byText(StatisticsBreakdown breakdown)
             return QStringLiteral("по месяцам");
         case StatisticsBreakdown::Cause:
             return QStringLiteral("по причинам");
-        case StatisticsBreakdown::Feeder:
-            return QStringLiteral("по фидерам");
+        case StatisticsBreakdown::Element:
+            return QStringLiteral("по элементам сети");
+        case StatisticsBreakdown::Protection:
+            return QStringLiteral("по защитам");
     }
     return {};
+}
+
+QVector<StatisticsRow> shownRows(const StatisticsResult& result, bool repeated)
+{
+    return repeated ? RepeatedElements(result) : result.rows;
 }
 
 }  // namespace
@@ -83,23 +90,28 @@ QString StatisticsPageText(int species)
     return IsValidSpecies(species) ? PageTitle(species) : QStringLiteral("все страницы");
 }
 
-QString StatisticsTitle(const StatisticsRequest& request, bool repeated)
+QString StatisticsPageText(const StatisticsRequest& request)
 {
-    const QString what =
-        repeated ? QStringLiteral("повторные отключения фидеров (3 и более раз)") : byText(request.breakdown);
-    return QStringLiteral("Статистика отключений: ") + StatisticsPageText(request.species) + QStringLiteral(", ") +
-           what + QStringLiteral("  (") + IntervalStripText(request.intervalStart, request.intervalEnd) +
-           QStringLiteral(")");
+    if (request.breakdown == StatisticsBreakdown::Protection && !IsValidSpecies(request.species))
+        return QStringLiteral("страницы с защитой (трансформаторы, шины ПС)");
+    return StatisticsPageText(request.species);
 }
 
-QStringList StatisticsCaptions(StatisticsBreakdown breakdown)
+QString StatisticsTitle(const StatisticsRequest& request, bool repeated)
 {
-    return {BreakdownCaption(breakdown),
+    const QString what = repeated ? QStringLiteral("повторные отключения (3 и более раз)") : byText(request.breakdown);
+    return QStringLiteral("Статистика отключений: ") + StatisticsPageText(request) + QStringLiteral(", ") + what +
+           QStringLiteral("  (") + IntervalStripText(request.intervalStart, request.intervalEnd) + QStringLiteral(")");
+}
+
+QStringList StatisticsCaptions(const StatisticsRequest& request)
+{
+    return {BreakdownCaption(request.breakdown, request.species),
             QStringLiteral("Отключений"),
             QStringLiteral("Не включено"),
             QStringLiteral("Длительность, ч"),
             QStringLiteral("Средняя длительность, ч"),
-            QStringLiteral("Недоотп. МВт*ч"),
+            QStringLiteral("Недоотпуск, МВт·ч"),
             QStringLiteral("Доля отключений, %"),
             QStringLiteral("Доля недоотпуска, %")};
 }
@@ -137,7 +149,7 @@ QString StatisticsSummary(const StatisticsResult& result)
     QString text = QStringLiteral("Количество отключений ") + QString::number(result.total.outages) +
                    QStringLiteral(", не включено ") + QString::number(result.total.stillOff) +
                    QStringLiteral(", суммарный недоотпуск ") + StatisticsNumber(result.total.undersupply, 3) +
-                   QStringLiteral(" мВт*час");
+                   QStringLiteral(" МВт·ч");
     if (!result.reversed.isEmpty())
         text += QStringLiteral("; не учтено записей с включением раньше отключения: ") +
                 QString::number(result.reversed.size());
@@ -168,13 +180,11 @@ XlsSheet BuildStatisticsSheet(const StatisticsResult& result, bool repeated)
 {
     XlsSheet sheet;
     sheet.pageFooter = QStringLiteral("Page &P of &N");
-    const StatisticsBreakdown breakdown = repeated ? StatisticsBreakdown::Feeder : result.request.breakdown;
     sheet.rows.push_back(cells({StatisticsTitle(result.request, repeated)}));
     sheet.rows.push_back({});
     const int captionRow = int(sheet.rows.size());
-    sheet.rows.push_back(cells(StatisticsCaptions(breakdown), true));
-    const QVector<QStringList> lines =
-        repeated ? StatisticsRowTexts(result, RepeatedFeeders(result)) : StatisticsRowTexts(result);
+    sheet.rows.push_back(cells(StatisticsCaptions(result.request), true));
+    const QVector<QStringList> lines = StatisticsRowTexts(result, shownRows(result, repeated));
     for (qsizetype i = 0; i < lines.size(); ++i) sheet.rows.push_back(figureCells(lines[i], i + 1 == lines.size()));
     const int lastDataRow = int(sheet.rows.size()) - 1;
     sheet.rows.push_back({});
@@ -183,7 +193,18 @@ XlsSheet BuildStatisticsSheet(const StatisticsResult& result, bool repeated)
         sheet.rows.push_back({});
         sheet.rows.push_back(cells({ReversedHeading()}, true));
         sheet.rows.push_back(cells(ReversedCaptions(), true));
-        for (const QStringList& line : ReversedRowTexts(result)) sheet.rows.push_back(cells(line));
+        // The record number, the switch-off and the switch-on as typed cells.
+        const QVector<QStringList> lines = ReversedRowTexts(result);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QVector<XlsCell> row = cells(lines[i]);
+            const ReversedOutage& o = result.reversed[i];
+            row[0].number = double(o.id);
+            row[2].number = o.off;
+            row[2].format = XlsNumberFormat::DateTime;
+            row[3].number = o.on;
+            row[3].format = XlsNumberFormat::DateTime;
+            sheet.rows.push_back(row);
+        }
     }
     sheet.columnWidths = XlsColumnWidthsFromContent(sheet.rows, captionRow, lastDataRow);
     return sheet;
@@ -191,7 +212,6 @@ XlsSheet BuildStatisticsSheet(const StatisticsResult& result, bool repeated)
 
 QByteArray StatisticsCsv(const StatisticsResult& result, bool repeated)
 {
-    const StatisticsBreakdown breakdown = repeated ? StatisticsBreakdown::Feeder : result.request.breakdown;
     QStringList out;
     auto line = [&](const QStringList& fields) {
         QStringList quoted;
@@ -199,10 +219,8 @@ QByteArray StatisticsCsv(const StatisticsResult& result, bool repeated)
         out << quoted.join(QLatin1Char(';'));
     };
     line({StatisticsTitle(result.request, repeated)});
-    line(StatisticsCaptions(breakdown));
-    for (const QStringList& l :
-         repeated ? StatisticsRowTexts(result, RepeatedFeeders(result)) : StatisticsRowTexts(result))
-        line(l);
+    line(StatisticsCaptions(result.request));
+    for (const QStringList& l : StatisticsRowTexts(result, shownRows(result, repeated))) line(l);
     line({StatisticsSummary(result)});
     if (!result.reversed.isEmpty()) {
         line({ReversedHeading()});

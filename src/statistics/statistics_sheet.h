@@ -14,17 +14,20 @@
 
 // "Все страницы" or the page's title.
 QString StatisticsPageText(int species);
+// The same for a request: the protection breakdown over all pages covers
+// only the pages with a protection column.
+QString StatisticsPageText(const StatisticsRequest& request);
 
 // "Статистика отключений: <page>, по <breakdown>  (За dd.mm.yy 06:00 - dd.mm.yy 05:59)";
-// repeated: the view of feeders switched off three times or more.
+// repeated: the view of elements switched off three times or more.
 QString StatisticsTitle(const StatisticsRequest& request, bool repeated = false);
 
-QStringList StatisticsCaptions(StatisticsBreakdown breakdown);
+QStringList StatisticsCaptions(const StatisticsRequest& request);
 // One line per row, then the total row ("Итого").
 QVector<QStringList> StatisticsRowTexts(const StatisticsResult& result, const QVector<StatisticsRow>& rows);
 QVector<QStringList> StatisticsRowTexts(const StatisticsResult& result);
 
-// "Отключений N, не включено N, суммарный недоотпуск X МВт*ч", and, when some
+// "Количество отключений N, не включено N, суммарный недоотпуск X МВт·ч", and, when some
 // outages were left out, how many have a switch-on before their switch-off.
 QString StatisticsSummary(const StatisticsResult& result);
 

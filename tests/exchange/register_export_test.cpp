@@ -3,6 +3,8 @@
 
 #include "exchange/register_export.h"
 #include "exchange/forms/register_export_command.h"
+#include "exchange/workbook_kind.h"
+#include "exchange/xlsx_writer.h"
 
 #include "qt_printers.h"
 #include "support/scripted_dialogs.h"
@@ -36,13 +38,14 @@ struct Page {
     StringGrid& grid() { return *pages.CurrentGrid(); }
 };
 
-// Runs the command with the save dialog answered by chosen; returns the path
-// the command asked to open (empty when it opened nothing).
-QString exportPage(Page& page, const QString& chosen)
+// Runs the command with the save dialog answered by chosen (and the chosen
+// type, the first when none is given); returns the path the command asked to
+// open (empty when it opened nothing).
+QString exportPage(Page& page, const QString& chosen, const QString& type = {})
 {
     QString opened;
     ScriptedDialogs dialogs;
-    dialogs->expectSaveFile(chosen);
+    dialogs->expectSaveFile(chosen, type);
     ExportEnvironment environment;
     environment.xlsApplicationAssociated = [] { return true; };
     environment.openDocument = [&](const QString& path) {
@@ -125,6 +128,34 @@ TEST(RegisterExport, FileNameRule)
         {QStringLiteral("/d/old.xls files/r.xls"), QStringLiteral("/d/old.xls files/r.xls")},  // folders untouched
     };
     for (const auto& [chosen, written] : cases) EXPECT_EQ(ExportFileName(chosen), written) << chosen.toStdString();
+}
+
+TEST(RegisterExport, TheChosenTypeDecidesTheFormatAndTheExtension)
+{
+    const QString xls = XlsFilterText(), xlsx = XlsxFilterText();
+    struct Case {
+        QString typed, type, written;
+        QByteArray magic;  // OLE2 compound file or ZIP package
+    };
+    const QByteArray ole("\xD0\xCF\x11\xE0", 4), zip("PK\x03\x04", 4);
+    const std::vector<Case> cases = {
+        {QStringLiteral("отчет"), xlsx, QStringLiteral("отчет.xlsx"), zip},
+        {QStringLiteral("отчет.xlsx"), xls, QStringLiteral("отчет.xls"), ole},
+        {QStringLiteral("отчет.xls"), xlsx, QStringLiteral("отчет.xlsx"), zip},
+        {QStringLiteral("отчет"), xls, QStringLiteral("отчет.xls"), ole},
+        {QStringLiteral("отчет.XLSX"), xlsx, QStringLiteral("отчет.XLSX"), zip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.typed + QStringLiteral(" as ") + c.type).toStdString());
+        Page page;
+        QTemporaryDir dir;
+        const QString opened = exportPage(page, dir.filePath(c.typed), c.type);
+        EXPECT_EQ(opened, dir.filePath(c.written));
+        QFile file(opened);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(4), c.magic);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    }
 }
 
 TEST(RegisterExport, NoApplicationCancelledDialogAndWriteFailure)

@@ -19,10 +19,18 @@ protected:
     }
 };
 
-QString comparable(const QString& key, StatisticsBreakdown breakdown)
+constexpr StatisticsBreakdown kBreakdowns[] = {
+    StatisticsBreakdown::Group, StatisticsBreakdown::Res,     StatisticsBreakdown::Month,
+    StatisticsBreakdown::Cause, StatisticsBreakdown::Element, StatisticsBreakdown::Protection,
+};
+
+QString comparable(const QString& key) { return key == UnnamedKeyText() ? key : foldedText(key); }
+
+const StatisticsRow* rowNamed(const StatisticsResult& result, const QString& key)
 {
-    const bool byText = breakdown == StatisticsBreakdown::Cause || breakdown == StatisticsBreakdown::Feeder;
-    return byText && key != UnnamedKeyText() ? key.toUpper() : key;
+    for (const StatisticsRow& row : result.rows)
+        if (row.key == key) return &row;
+    return nullptr;
 }
 
 void expectMatches(const StatisticsResult& result, const StatisticsRequest& request)
@@ -30,7 +38,7 @@ void expectMatches(const StatisticsResult& result, const StatisticsRequest& requ
     QMap<QString, StatisticsRow> got;
     for (const StatisticsRow& row : result.rows) {
         if (row.outages == 0) continue;  // months without outages
-        const QString key = comparable(row.key, request.breakdown);
+        const QString key = comparable(row.key);
         EXPECT_FALSE(got.contains(key)) << "key twice: " << key.toStdString();
         got.insert(key, row);
     }
@@ -57,36 +65,87 @@ void expectMatches(const StatisticsResult& result, const StatisticsRequest& requ
 
 TEST_P(StatisticsQueryTest, EveryBreakdownAndPageMatchesTheIndependentComputation)
 {
-    for (StatisticsBreakdown b : {StatisticsBreakdown::Group, StatisticsBreakdown::Res, StatisticsBreakdown::Month,
-                                  StatisticsBreakdown::Cause, StatisticsBreakdown::Feeder})
-        for (int species : {kAllSpecies, 0, 2, 5}) {
+    for (StatisticsBreakdown b : kBreakdowns)
+        for (int species : {kAllSpecies, 0, 1, 2, 3, 4, 5}) {
             SCOPED_TRACE(BreakdownWord(b).toStdString() + " page " + std::to_string(species));
             const StatisticsRequest request = fixtureYear(b, species);
             expectMatches(ReadStatistics(session, request), request);
         }
 }
 
+TEST_P(StatisticsQueryTest, AllPagesAreTheSumOfTheSixPages)
+{
+    for (StatisticsBreakdown b : kBreakdowns) {
+        SCOPED_TRACE(BreakdownWord(b).toStdString());
+        const StatisticsResult all = ReadStatistics(session, fixtureYear(b));
+        StatisticsRow sum;
+        QMap<QString, qint64> outagesByKey;
+        for (int species = 0; species < 6; ++species) {
+            const StatisticsResult page = ReadStatistics(session, fixtureYear(b, species));
+            sum.add(page.total);
+            for (const StatisticsRow& row : page.rows) outagesByKey[foldedText(row.key)] += row.outages;
+        }
+        EXPECT_EQ(all.total.outages, sum.outages);
+        EXPECT_EQ(all.total.stillOff, sum.stillOff);
+        EXPECT_NEAR(all.total.hours, sum.hours, 1e-6);
+        EXPECT_NEAR(all.total.undersupply, sum.undersupply, 1e-9);
+        // Rows named alike on one page and on all: RES named alike and
+        // elements are told apart only where both appear.
+        if (b != StatisticsBreakdown::Element && b != StatisticsBreakdown::Res)
+            for (const StatisticsRow& row : all.rows)
+                EXPECT_EQ(row.outages, outagesByKey.value(foldedText(row.key))) << row.key.toStdString();
+    }
+}
+
 TEST_P(StatisticsQueryTest, HandCheckedTotalsOfTheYear)
 {
     const StatisticsResult result = ReadStatistics(session, fixtureYear(StatisticsBreakdown::Res));
-    EXPECT_EQ(result.total.outages, 7);
-    EXPECT_EQ(result.total.stillOff, 2);
-    EXPECT_EQ(result.total.timed, 5);
-    EXPECT_NEAR(result.total.hours, 12.0, 1e-6);
-    EXPECT_NEAR(result.total.meanHours(), 2.4, 1e-6);
-    EXPECT_NEAR(result.total.undersupply, 7.5, 1e-9);
+    EXPECT_EQ(result.total.outages, 15);  // not the outages of species 7 and of none
+    EXPECT_EQ(result.total.stillOff, 4);
+    EXPECT_EQ(result.total.timed, 11);
+    EXPECT_NEAR(result.total.hours, 21.5, 1e-6);
+    EXPECT_NEAR(result.total.meanHours(), 21.5 / 11, 1e-6);
+    EXPECT_NEAR(result.total.undersupply, 17.25, 1e-9);
     ASSERT_EQ(result.reversed.size(), 1);
     EXPECT_EQ(result.reversed[0].id, 6);
     EXPECT_EQ(result.reversed[0].resName, QStringLiteral("Лесной"));
-    // RES by name, the outages without a RES last.
+    // RES by name, two RES named alike told apart by identifier; no RES, an
+    // unknown RES and a RES without a name in one row, last.
     QStringList keys;
     for (const StatisticsRow& row : result.rows) keys << row.key;
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("Лесной"), QStringLiteral("Полевой"), QStringLiteral("Речной"),
-                                 UnnamedKeyText()}));
-    EXPECT_NEAR(result.outageShare(result.rows[0]), 200.0 / 7, 1e-9);
-    EXPECT_NEAR(result.undersupplyShare(result.rows[0]), 3.5 / 7.5 * 100, 1e-9);
-    EXPECT_TRUE(StatisticsSummary(result).contains(QStringLiteral("Количество отключений 7, не включено 2")));
-    EXPECT_TRUE(StatisticsSummary(result).contains(QStringLiteral("суммарный недоотпуск 7,5 мВт*час")));
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("Лесной (№ 10)"), QStringLiteral("ЛЕСНОЙ (№ 50)"),
+                                 QStringLiteral("Полевой"), QStringLiteral("Речной"), UnnamedKeyText()}));
+    EXPECT_EQ(result.rows[4].outages, 3);  // ids 11, 18, 20
+    EXPECT_NEAR(result.outageShare(result.rows[0]), 700.0 / 15, 1e-9);
+    EXPECT_NEAR(result.undersupplyShare(result.rows[0]), 10.0 / 17.25 * 100, 1e-9);
+    EXPECT_TRUE(StatisticsSummary(result).contains(QStringLiteral("Количество отключений 15, не включено 4")));
+    EXPECT_TRUE(StatisticsSummary(result).contains(QStringLiteral("суммарный недоотпуск 17,25 МВт·ч")));
+}
+
+TEST_P(StatisticsQueryTest, EachPageIsReadInItsOwnColumns)
+{
+    // The line pages keep the cause in FIDER; "ё" reads as "е".
+    const StatisticsResult lines35 = ReadStatistics(session, fixtureYear(StatisticsBreakdown::Cause, 1));
+    ASSERT_EQ(lines35.rows.size(), 1);
+    EXPECT_EQ(lines35.rows[0].key, QStringLiteral("Гроза, обрыв провода"));
+    const StatisticsResult lines110 = ReadStatistics(session, fixtureYear(StatisticsBreakdown::Cause, 2));
+    ASSERT_EQ(lines110.rows.size(), 1);
+    EXPECT_EQ(foldedText(lines110.rows[0].key), QStringLiteral("ГОЛОЛЕД НА ПРОВОДАХ"));
+    // The transformer page keeps the protection in FIDER and the cause in REASON.
+    const StatisticsResult protection = ReadStatistics(session, fixtureYear(StatisticsBreakdown::Protection, 3));
+    ASSERT_EQ(protection.rows.size(), 1);
+    EXPECT_EQ(protection.rows[0].key, QStringLiteral("Газовая защита"));
+    EXPECT_EQ(protection.rows[0].outages, 2);
+    const StatisticsResult causes = ReadStatistics(session, fixtureYear(StatisticsBreakdown::Cause, 3));
+    ASSERT_EQ(causes.rows.size(), 1);
+    EXPECT_EQ(causes.rows[0].key, QStringLiteral("Витковое замыкание"));
+    // Elements name their place: the line with its RES or group, the transformer with its RES.
+    const StatisticsResult elements = ReadStatistics(session, fixtureYear(StatisticsBreakdown::Element));
+    for (const char* name : {"Лесной, ВЛ 35 Лесная-1", "Южные ЭС, ВЛ 110 Северная", "Лесной, ПС Лесная Т-1",
+                             "ПС Лесная, Ф-5", "Лесной, ПС Заречная, Ф-5", "Полевой, ПС Полевая, ф-5"})
+        EXPECT_NE(rowNamed(elements, QString::fromUtf8(name)), nullptr) << name;
+    ASSERT_NE(rowNamed(elements, QStringLiteral("Лесной, ПС Лесная Т-1")), nullptr);
+    EXPECT_EQ(rowNamed(elements, QStringLiteral("Лесной, ПС Лесная Т-1"))->outages, 2);
 }
 
 TEST_P(StatisticsQueryTest, MonthsFollowTheDispatchDayAndCoverTheWholeInterval)
@@ -101,17 +160,18 @@ TEST_P(StatisticsQueryTest, MonthsFollowTheDispatchDayAndCoverTheWholeInterval)
     EXPECT_EQ(result.rows[11].outages, 1);
 }
 
-TEST_P(StatisticsQueryTest, RepeatedFeedersFoldCaseAndBlanksAndIgnoreDeletedAndOutsideOutages)
+TEST_P(StatisticsQueryTest, RepeatedOutagesAreOfOneElementNotOfOneFeederName)
 {
-    const StatisticsResult result = ReadStatistics(session, fixtureYear(StatisticsBreakdown::Feeder));
-    const QVector<StatisticsRow> repeated = RepeatedFeeders(result);
-    ASSERT_EQ(repeated.size(), 1);
-    EXPECT_EQ(repeated[0].key.toUpper(), QStringLiteral("Ф-5"));
-    EXPECT_EQ(repeated[0].outages, 3);
-    bool foldedBlanks = false;
-    for (const StatisticsRow& row : result.rows)
-        foldedBlanks |= row.key == QStringLiteral("ВЛ Северная") && row.outages == 1;
-    EXPECT_TRUE(foldedBlanks);
+    // "Ф-5" was switched off seven times on the pages, at four substations of
+    // four RES; only the feeder at "ПС Лесная" of RES 10 three times.
+    for (int species : {kAllSpecies, 0}) {
+        const StatisticsResult result = ReadStatistics(session, fixtureYear(StatisticsBreakdown::Element, species));
+        const QVector<StatisticsRow> repeated = RepeatedElements(result);
+        ASSERT_EQ(repeated.size(), 1);
+        EXPECT_EQ(repeated[0].key, QStringLiteral("Лесной, ПС Лесная, Ф-5 (№ 10)"));
+        EXPECT_EQ(repeated[0].outages, 3);
+        ASSERT_NE(rowNamed(result, QStringLiteral("ЛЕСНОЙ, ПС Лесная, Ф-5 (№ 50)")), nullptr);
+    }
 }
 
 TEST_P(StatisticsQueryTest, EmptyIntervalGivesAZeroTotal)
@@ -131,7 +191,7 @@ TEST_P(StatisticsQueryTest, EmptyIntervalGivesAZeroTotal)
 
 TEST(StatisticsStatementTest, UserValuesTravelAsBindVariables)
 {
-    StatisticsRequest request = fixtureYear(StatisticsBreakdown::Feeder, 3);
+    StatisticsRequest request = fixtureYear(StatisticsBreakdown::Element, 3);
     for (DbServerKind server : {DbServerKind::Sqlite, DbServerKind::Postgres}) {
         const QString text = StatisticsStatementLines(request, server).join(QLatin1Char('\n'));
         EXPECT_TRUE(text.contains(QStringLiteral(":FIRST_MOMENT")));

@@ -101,9 +101,13 @@ TEST(XlsxExportTest, StatisticsSheetReadsBackCellForCell)
     ASSERT_EQ(cells.size(), sheet.rows.size());
     for (qsizetype r = 0; r < sheet.rows.size(); ++r) {
         QStringList expected;
-        // Figures are number cells: the reader gives them back the C way.
+        // Figures are number cells: the reader gives them back the C way,
+        // dates as dates.
         for (const XlsCell& cell : sheet.rows[r])
-            expected << (cell.number ? QString(cell.text).replace(QLatin1Char(','), QLatin1Char('.')) : cell.text);
+            if (cell.number && cell.format == XlsNumberFormat::DateTime)
+                expected << day_date::toQDateTime(*cell.number).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            else
+                expected << (cell.number ? QString(cell.text).replace(QLatin1Char(','), QLatin1Char('.')) : cell.text);
         while (!expected.isEmpty() && expected.last().isEmpty()) expected.removeLast();
         EXPECT_EQ(cells[r], expected) << "row " << r;
     }
@@ -111,6 +115,32 @@ TEST(XlsxExportTest, StatisticsSheetReadsBackCellForCell)
               (QStringList{QStringLiteral("Лесной"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("3.5"),
                            QStringLiteral("1.75"), QStringLiteral("3.5"), QStringLiteral("40"), QStringLiteral("50")}));
     EXPECT_EQ(cells[5].value(0), QStringLiteral("Итого"));
+    // The erroneous outage: its number and times are typed cells.
+    EXPECT_EQ(cells.last().mid(0, 4),
+              (QStringList{QStringLiteral("6"), QStringLiteral("Авар. 6, 10 по РЭС"),
+                           QStringLiteral("2025-03-10 10:00:00"), QStringLiteral("2025-03-10 09:00:00")}));
+}
+
+TEST(XlsxExportTest, RegisterXlsxHasTypedDatesTimesAndUndersupply)
+{
+    // Page 0: marker, date off, time off, RES, ..., date on, time on, reason, undersupply.
+    QVector<QStringList> grid = {{QString(), QStringLiteral("Дата откл."), QStringLiteral("Врем. откл.")}};
+    grid.push_back({QStringLiteral("#"), QStringLiteral("01.03.25"), QStringLiteral("10:30"), QStringLiteral("Лесной"),
+                    QStringLiteral("ПС 1"), QStringLiteral("Ф-5"), QString(), QString(), QStringLiteral("02.03.25"),
+                    QStringLiteral("06:05"), QStringLiteral("Гроза"), QStringLiteral("1,5")});
+    // A continuation line of the outage above keeps its texts.
+    grid.push_back({QString(), QString(), QString(), QString(), QString(), QStringLiteral("12.5")});
+    const XlsSheet sheet = TypedRegisterSheet(BuildRegisterSheet(grid, QStringLiteral("T"), QStringLiteral("S")), 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.xlsx"));
+    ASSERT_TRUE(WriteXlsxWorkbook(path, sheet));
+    const QVector<QStringList> cells = ReadAllXlsxCells(path);
+    ASSERT_GE(cells.size(), 5);
+    EXPECT_EQ(cells[3], (QStringList{QStringLiteral("#"), QStringLiteral("2025-03-01 00:00:00"),
+                                     QStringLiteral("10:30:00"), QStringLiteral("Лесной"), QStringLiteral("ПС 1"),
+                                     QStringLiteral("Ф-5"), QString(), QString(), QStringLiteral("2025-03-02 00:00:00"),
+                                     QStringLiteral("06:05:00"), QStringLiteral("Гроза"), QStringLiteral("1.5")}));
+    EXPECT_EQ(cells[4].value(5), QStringLiteral("12.5"));
 }
 
 }  // namespace

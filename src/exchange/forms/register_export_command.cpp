@@ -3,6 +3,7 @@
 #include "app/session_state.h"
 #include "exchange/forms/register_print.h"
 #include "exchange/register_export.h"
+#include "exchange/workbook_kind.h"
 #include "exchange/xlsx_writer.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/string_grid.h"
@@ -29,10 +30,11 @@ bool WriteRegisterWorkbook(const QString& path, const StringGrid& grid, const QS
     return WriteXlsWorkbook(path, BuildRegisterSheet(GridRowTexts(grid), title, summary), error);
 }
 
-bool WriteRegisterXlsxWorkbook(const QString& path, const StringGrid& grid, const QString& title,
+bool WriteRegisterXlsxWorkbook(const QString& path, const StringGrid& grid, int species, const QString& title,
                                const QString& summary, QString* error)
 {
-    return WriteXlsxWorkbook(path, BuildRegisterSheet(GridRowTexts(grid), title, summary), error);
+    return WriteXlsxWorkbook(path, TypedRegisterSheet(BuildRegisterSheet(GridRowTexts(grid), title, summary), species),
+                             error);
 }
 
 void ExportRegisterPage(QWidget* parent, const RegisterPages& pages, const ExportEnvironment& environment)
@@ -43,17 +45,19 @@ void ExportRegisterPage(QWidget* parent, const RegisterPages& pages, const Expor
         dialogs().message(parent, kApplicationTitle, NoExcelText(), MessageIcon::None, MessageButton::Ok);
         return;
     }
-    const QString chosen = dialogs().saveFileName(parent, QStringLiteral("Сохранить в Excel"), QString(),
-                                                  QStringLiteral("Excel (*.xls);;") + XlsxFilterText());
+    QString type;
+    const QString chosen =
+        dialogs().saveFileName(parent, QStringLiteral("Сохранить в Excel"), QString(), WorkbookFilterText(), &type);
     const StringGrid* grid = pages.CurrentGrid();
     if (chosen.isEmpty() || grid == nullptr) return;
-    // A name ending in ".xlsx" asks for an Excel 2007+ workbook, the only
-    // kind that holds more than 65,536 rows; any other name gets the .xls rule.
-    const bool xlsx = IsXlsxFileName(chosen);
-    const QString path = xlsx ? chosen : ExportFileName(chosen);
+    // Excel 2007+ is the only kind that holds more than 65,536 rows; the
+    // .xls name keeps its designed rule.
+    const bool xlsx = ChosenWorkbookKind(chosen, type) == WorkbookKind::Xlsx;
+    const QString path = WorkbookPath(chosen, xlsx ? WorkbookKind::Xlsx : WorkbookKind::Xls);
     QString error;
     const bool written =
-        xlsx ? WriteRegisterXlsxWorkbook(path, *grid, ActivePageTitle(pages), ActivePageSummary(pages), &error)
+        xlsx ? WriteRegisterXlsxWorkbook(path, *grid, pages.currentSpecies(), ActivePageTitle(pages),
+                                         ActivePageSummary(pages), &error)
              : WriteRegisterWorkbook(path, *grid, ActivePageTitle(pages), ActivePageSummary(pages), &error);
     if (!written) {
         dialogs().message(parent, QStringLiteral("Ошибка"), error, MessageIcon::Error, MessageButton::Ok);

@@ -20,8 +20,8 @@ bool WriteRegisterWorkbook(const QString& path, const StringGrid& grid, const QS
                            QString* error = nullptr);
 
 // The same sheet as an Excel 2007+ workbook (.xlsx), for pages past the
-// 65,536 rows of an .xls sheet.
-bool WriteRegisterXlsxWorkbook(const QString& path, const StringGrid& grid, const QString& title,
+// 65,536 rows of an .xls sheet, with typed dates, times and undersupply.
+bool WriteRegisterXlsxWorkbook(const QString& path, const StringGrid& grid, int species, const QString& title,
                                const QString& summary, QString* error = nullptr);
 
 // What the command takes from the desktop; tests put in their own.
@@ -30,6 +30,7 @@ struct ExportEnvironment {
     std::function<bool(const QString&)> openDocument;  // the desktop's application when unset
 };
 
-// SpeedButton2_6Click: the association check, the save dialog, the file name
-// rule, writing and opening; a failure to write shows its reason.
+// SpeedButton2_6Click: the association check, the save dialog (whose chosen
+// type decides .xls or .xlsx), the file name rule, writing and opening; a
+// failure to write shows its reason.
 void ExportRegisterPage(QWidget* parent, const RegisterPages& pages, const ExportEnvironment& environment = {});

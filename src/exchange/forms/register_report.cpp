@@ -43,7 +43,7 @@ bool WriteRegisterReport(TFOracleBase& base, const RegisterReportRequest& reques
         !WriteRegisterWorkbook(request.xlsPath, grid, result.title, result.summary, error))
         return false;
     if (!request.xlsxPath.isEmpty() &&
-        !WriteRegisterXlsxWorkbook(request.xlsxPath, grid, result.title, result.summary, error))
+        !WriteRegisterXlsxWorkbook(request.xlsxPath, grid, species, result.title, result.summary, error))
         return false;
     if (!request.pdfPath.isEmpty() && !printPdf(request.pdfPath, grid, species, result.title, result.summary, error))
         return false;

@@ -134,10 +134,10 @@ public:
         return QFileDialog::getOpenFileName(parent, caption, folder, filter);
     }
 
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& initialPath,
-                         const QString& filter) override
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& initialPath, const QString& filter,
+                         QString* selectedFilter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
+        return QFileDialog::getSaveFileName(parent, caption, initialPath, filter, selectedFilter);
     }
 
     bool printDialog(QWidget* parent, QPrinter& printer) override

@@ -38,11 +38,13 @@ public:
     // Input box: the edited text, or nothing when cancelled.
     virtual std::optional<QString> inputText(QWidget* parent, const QString& caption, const QString& prompt,
                                              const QString& initial) = 0;
-    // File dialogs: the chosen path, or empty when cancelled.
+    // File dialogs: the chosen path, or empty when cancelled.  The save
+    // dialog also tells, in *selectedFilter, which of the filter's types
+    // ("Excel (*.xls)") the user chose.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& initialPath,
-                                 const QString& filter) = 0;
+                                 const QString& filter, QString* selectedFilter = nullptr) = 0;
     // Print dialog over the given printer; true when the user accepted.
     virtual bool printDialog(QWidget* parent, QPrinter& printer) = 0;
     // Shows a form modally and returns its result code.

@@ -125,10 +125,11 @@ void ScriptedDialogService::expectOpenFile(const QString& path)
     expect(std::move(e));
 }
 
-void ScriptedDialogService::expectSaveFile(const QString& path)
+void ScriptedDialogService::expectSaveFile(const QString& path, const QString& type)
 {
     auto e = anyDialogOf(PromptKind::SaveFile);
     e.path = path;
+    e.fileType = type;
     expect(std::move(e));
 }
 
@@ -229,7 +230,7 @@ QString ScriptedDialogService::openFileName(QWidget*, const QString& caption, co
 }
 
 QString ScriptedDialogService::saveFileName(QWidget*, const QString& caption, const QString& initialPath,
-                                            const QString& filter)
+                                            const QString& filter, QString* selectedFilter)
 {
     DialogPrompt record;
     record.kind = PromptKind::SaveFile;
@@ -237,6 +238,9 @@ QString ScriptedDialogService::saveFileName(QWidget*, const QString& caption, co
     record.initial = initialPath;
     record.filter = filter;
     const auto expectation = take(record);
+    if (selectedFilter && expectation)
+        *selectedFilter =
+            expectation->fileType.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0) : expectation->fileType;
     return expectation ? expectation->path : QString();
 }
 

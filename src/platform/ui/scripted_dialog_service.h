@@ -46,6 +46,7 @@ public:
         MessageButton button = MessageButton::Ok;
         std::optional<QString> inputAnswer;
         QString path;
+        QString fileType;  // the save dialog's chosen type
         bool printAccepted = false;
         std::function<void(QPrinter&)> preparePrinter;
         std::function<int(QDialog&)> modal;
@@ -57,9 +58,10 @@ public:
     void expectMessageContaining(const QString& caption, const QString& fragment, MessageButton answer);
     // Input box; nothing means the user cancelled.
     void expectInput(const QString& caption, const QString& prompt, std::optional<QString> answer);
-    // File dialogs with any caption; an empty path means cancelled.
+    // File dialogs with any caption; an empty path means cancelled.  The save
+    // dialog answers type as the chosen type when given, else the filter's first.
     void expectOpenFile(const QString& path);
-    void expectSaveFile(const QString& path);
+    void expectSaveFile(const QString& path, const QString& type = {});
     // Print dialog; preparePrinter may set the printer up (e.g. print to a PDF file).
     void expectPrint(bool accept, std::function<void(QPrinter&)> preparePrinter = {});
     // A form shown modally, named by its object name or class name.  The form
@@ -80,8 +82,8 @@ public:
                                      const QString& initial) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                          const QString& filter) override;
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& initialPath,
-                         const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& initialPath, const QString& filter,
+                         QString* selectedFilter = nullptr) override;
     bool printDialog(QWidget* parent, QPrinter& printer) override;
     int showModal(QDialog& form) override;
 

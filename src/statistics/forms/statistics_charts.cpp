@@ -7,11 +7,14 @@
 #include <QBarSet>
 #include <QChart>
 #include <QGraphicsScene>
+#include <QLegend>
+#include <QLocale>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -45,19 +48,74 @@ bool monthsOfOneYear(const StatisticsResult& monthly)
     return true;
 }
 
+// Numbers in the Russian form, fixed whatever the process locale.
+void useRussianNumbers(QChart& chart)
+{
+    chart.setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    chart.setLocalizeNumbers(true);
+}
+
+// A slice's name cut to what a legend line holds.
+QString legendName(const QString& key)
+{
+    constexpr int kLongest = 38;
+    return key.size() <= kLongest ? key : key.left(kLongest - 1).trimmed() + QChar(0x2026);
+}
+
+void setFontSize(QFont& font, int size, bool bold = false)
+{
+    font.setPixelSize(size);
+    font.setBold(bold);
+}
+
+// Chart texts in scene units: one unit is one point when rendered.
+void setPrintFonts(QChart& chart)
+{
+    QFont title = chart.titleFont();
+    setFontSize(title, 11, true);
+    chart.setTitleFont(title);
+    QFont legend = chart.legend()->font();
+    setFontSize(legend, 9);
+    chart.legend()->setFont(legend);
+    for (QAbstractAxis* axis : chart.axes()) {
+        QFont labels = axis->labelsFont();
+        setFontSize(labels, 9);
+        axis->setLabelsFont(labels);
+        QFont axisTitle = axis->titleFont();
+        setFontSize(axisTitle, 9);
+        axis->setTitleFont(axisTitle);
+    }
+    for (QAbstractSeries* series : chart.series()) {
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(series))
+            for (QBarSet* set : bars->barSets()) {
+                QFont labels = set->labelFont();
+                setFontSize(labels, 8);
+                set->setLabelFont(labels);
+            }
+        if (auto* pie = qobject_cast<QPieSeries*>(series))
+            for (QPieSlice* slice : pie->slices()) {
+                QFont labels = slice->labelFont();
+                setFontSize(labels, 9);
+                slice->setLabelFont(labels);
+            }
+    }
+}
+
 }  // namespace
 
 QChart* BuildMonthlyChart(const StatisticsResult& monthly, MonthlyFigure figure)
 {
     const bool undersupply = figure == MonthlyFigure::Undersupply;
     auto* chart = new QChart;
-    chart->setTitle(undersupply ? QStringLiteral("Недоотпуск по месяцам, МВт*ч")
+    useRussianNumbers(*chart);
+    chart->setTitle(undersupply ? QStringLiteral("Недоотпуск по месяцам, МВт·ч")
                                 : QStringLiteral("Количество отключений по месяцам"));
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
 
     auto* set = new QBarSet(undersupply ? QStringLiteral("Недоотпуск") : QStringLiteral("Отключений"));
-    set->setColor(undersupply ? QColor(192, 80, 77) : QColor(79, 129, 189));
+    set->setColor(undersupply ? SlicePalette().at(2) : SlicePalette().at(0));
+    set->setLabelColor(Qt::black);
     QStringList categories;
     const bool oneYear = monthsOfOneYear(monthly);
     double maximum = 0;
@@ -70,9 +128,17 @@ QChart* BuildMonthlyChart(const StatisticsResult& monthly, MonthlyFigure figure)
     }
     auto* series = new QBarSeries;
     series->append(set);
+    series->setBarWidth(0.7);
     series->setLabelsVisible(monthly.rows.size() <= 24);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsPrecision(undersupply ? 5 : 9);
+    // Labels over the bars as short as the figures allow: the whole units of
+    // the highest bar (and one decimal below 100), so that they do not run
+    // into their neighbours.
+    const int digits = maximum >= 1 ? int(std::floor(std::log10(maximum))) + 1 : 1;
+    series->setLabelsPrecision(undersupply ? (maximum >= 100 ? digits : digits + 1) : std::max(digits, 1));
+    // Labels of many months or of five-digit figures turn upright instead of
+    // running into each other.
+    if (monthly.rows.size() > 12 || digits >= 5) series->setLabelsAngle(-90);
     chart->addSeries(series);
 
     auto* axisX = new QBarCategoryAxis;
@@ -82,53 +148,88 @@ QChart* BuildMonthlyChart(const StatisticsResult& monthly, MonthlyFigure figure)
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis;
-    axisY->setRange(0, maximum > 0 ? maximum * 1.15 : 1);
-    axisY->setLabelFormat(undersupply ? QStringLiteral("%.1f") : QStringLiteral("%d"));
+    // Room above the highest bar for its label.
+    axisY->setRange(0, maximum > 0 ? maximum * 1.2 : 1);
     axisY->applyNiceNumbers();
+    if (!undersupply && axisY->max() <= 5) {
+        axisY->setRange(0, std::max(5.0, axisY->max()));
+        axisY->setTickCount(6);
+    }
+    const bool fractions = undersupply && axisY->max() < 10;
+    axisY->setLabelFormat(fractions ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+    axisY->setTitleText(undersupply ? QStringLiteral("МВт·ч") : QStringLiteral("отключений"));
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     return chart;
 }
 
+QString ShareChartTitle(const StatisticsRequest& request)
+{
+    return QStringLiteral("Доли отключений: ") + BreakdownCaption(request.breakdown, request.species);
+}
+
+const QVector<QColor>& SlicePalette()
+{
+    // Tableau 10: clearly different hues of similar weight, readable on paper
+    // and by most colour-blind readers.
+    static const QVector<QColor> colours = {
+        QColor(0x4E, 0x79, 0xA7), QColor(0xF2, 0x8E, 0x2B), QColor(0xE1, 0x57, 0x59), QColor(0x76, 0xB7, 0xB2),
+        QColor(0x59, 0xA1, 0x4F), QColor(0xED, 0xC9, 0x48), QColor(0xB0, 0x7A, 0xA1), QColor(0x9C, 0x75, 0x5F),
+    };
+    return colours;
+}
+
+QColor OthersSliceColor() { return QColor(0xBA, 0xB0, 0xAC); }
+
 QChart* BuildShareChart(const StatisticsResult& result, const QVector<StatisticsRow>& rows, const QString& title)
 {
     auto* chart = new QChart;
+    useRussianNumbers(*chart);
     chart->setTitle(title);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->setShowToolTips(true);
 
-    QVector<StatisticsRow> sorted = rows;
+    QVector<StatisticsRow> sorted;
+    for (const StatisticsRow& row : rows)
+        if (row.outages > 0) sorted.push_back(row);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const StatisticsRow& a, const StatisticsRow& b) { return a.outages > b.outages; });
-    auto* series = new QPieSeries;
+    const qsizetype ownSlices = sorted.size() <= kPieSlices ? sorted.size() : kPieSlices - 1;
     StatisticsRow others;
     others.key = QStringLiteral("прочие");
+    for (qsizetype i = ownSlices; i < sorted.size(); ++i) others.add(sorted[i]);
+    sorted.resize(ownSlices);
+    if (others.outages > 0) sorted.push_back(others);
+
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    auto* series = new QPieSeries;
     for (qsizetype i = 0; i < sorted.size(); ++i) {
-        if (sorted[i].outages == 0) continue;
-        if (i < kPieSlices)
-            series->append(sorted[i].key + QStringLiteral(": ") + StatisticsNumber(result.outageShare(sorted[i]), 1) +
-                               QStringLiteral(" %"),
-                           double(sorted[i].outages));
-        else
-            others.add(sorted[i]);
+        const StatisticsRow& row = sorted[i];
+        auto* slice =
+            new QPieSlice(legendName(row.key) + QStringLiteral(": ") + StatisticsNumber(result.outageShare(row), 1) +
+                              QStringLiteral(" % (") + russian.toString(row.outages) + QLatin1Char(')'),
+                          double(row.outages));
+        const bool isOthers = others.outages > 0 && i + 1 == sorted.size();
+        slice->setColor(isOthers ? OthersSliceColor() : SlicePalette().at(i % SlicePalette().size()));
+        slice->setBorderColor(Qt::white);
+        series->append(slice);
     }
-    if (others.outages > 0)
-        series->append(
-            others.key + QStringLiteral(": ") + StatisticsNumber(result.outageShare(others), 1) + QStringLiteral(" %"),
-            double(others.outages));
-    series->setPieSize(0.75);
+    series->setPieSize(0.8);
     chart->addSeries(series);
     return chart;
 }
 
 void RenderChart(QChart& chart, QPainter& painter, const QRectF& target)
 {
-    // A chart lays itself out in scene coordinates; it is laid out at a screen
-    // size of the target's proportions and scaled onto the device.
+    // A chart lays itself out in scene coordinates: at one unit per point of
+    // the target its fonts, given in scene units, print at their sizes.
     QGraphicsScene scene;
     const bool owned = chart.scene() == nullptr;
     if (owned) scene.addItem(&chart);
-    const double width = 1000;
+    setPrintFonts(chart);
+    const double dpi = std::max(1, painter.device()->logicalDpiX());
+    const double width = std::max(100.0, target.width() * 72.0 / dpi);
     const double height = width * target.height() / std::max(1.0, target.width());
     chart.setGeometry(QRectF(0, 0, width, height));
     QGraphicsScene* chartScene = chart.scene();

@@ -2,7 +2,7 @@
 
 #include "app/session_state.h"
 #include "editing/forms/interval_dlg.h"
-#include "exchange/register_export.h"
+#include "exchange/workbook_kind.h"
 #include "exchange/xlsx_writer.h"
 #include "platform/sql/db_error.h"
 #include "platform/ui/dialog_service.h"
@@ -10,6 +10,7 @@
 #include "register/outage_kinds.h"
 #include "statistics/forms/statistics_charts.h"
 #include "statistics/forms/statistics_print.h"
+#include "statistics/page_columns.h"
 #include "statistics/statistics_query.h"
 #include "statistics/statistics_sheet.h"
 
@@ -21,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,8 +80,9 @@ TStatisticsForm::TStatisticsForm(DbSession& session, DayDate intervalStart, DayD
     BreakdownBox->setObjectName(QStringLiteral("BreakdownBox"));
     BreakdownBox->setToolTip(QStringLiteral("Разбивка"));
     BreakdownBox->addItems({QStringLiteral("По ЭС (группам РЭС)"), QStringLiteral("По РЭС"),
-                            QStringLiteral("По месяцам"), QStringLiteral("По причинам"), QStringLiteral("По фидерам"),
-                            QStringLiteral("Повторные отключения фидеров (3 и более)")});
+                            QStringLiteral("По месяцам"), QStringLiteral("По причинам"),
+                            QStringLiteral("По элементам сети (фидер, линия, трансформатор)"),
+                            QStringLiteral("По защитам"), QStringLiteral("Повторные отключения (3 и более раз)")});
     BreakdownBox->setCurrentIndex(ByRes);
     CountButton = makeButton(QStringLiteral("CountButton"), QStringLiteral("Рассчитать"), this);
     ExportButton = makeButton(QStringLiteral("ExportButton"), QStringLiteral("Сохранить в Excel"), this);
@@ -142,8 +145,12 @@ TStatisticsForm::TStatisticsForm(DbSession& session, DayDate intervalStart, DayD
     layout->addLayout(controls);
     layout->addWidget(splitter, 1);
 
+    connect(PageBox, &QComboBox::currentIndexChanged, this, &TStatisticsForm::PageBoxChange);
     connect(IntervalButton, &QToolButton::clicked, this, &TStatisticsForm::IntervalButtonClick);
     connect(CountButton, &QPushButton::clicked, this, &TStatisticsForm::Calculate);
+    connect(ChartTabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 0 && calculated_ && !monthlyRead_ && ensureMonthly()) showMonthlyCharts();
+    });
     connect(ExportButton, &QPushButton::clicked, this, &TStatisticsForm::ExportButtonClick);
     connect(PdfButton, &QPushButton::clicked, this, &TStatisticsForm::PdfButtonClick);
     connect(PrintButton, &QPushButton::clicked, this, &TStatisticsForm::PrintButtonClick);
@@ -152,6 +159,15 @@ TStatisticsForm::TStatisticsForm(DbSession& session, DayDate intervalStart, DayD
 
 TStatisticsForm::~TStatisticsForm() = default;
 
+void TStatisticsForm::PageBoxChange()
+{
+    const int species = PageBox->currentData().toInt();
+    const bool protection = species == kAllSpecies || HasProtectionColumn(species);
+    if (auto* model = qobject_cast<QStandardItemModel*>(BreakdownBox->model()))
+        if (QStandardItem* item = model->item(ByProtection)) item->setEnabled(protection);
+    if (!protection && BreakdownBox->currentIndex() == ByProtection) BreakdownBox->setCurrentIndex(ByCause);
+}
+
 StatisticsRequest TStatisticsForm::currentRequest() const
 {
     StatisticsRequest request;
@@ -159,46 +175,66 @@ StatisticsRequest TStatisticsForm::currentRequest() const
     request.intervalEnd = intervalEnd_;
     request.species = PageBox->currentData().toInt();
     const int entry = BreakdownBox->currentIndex();
-    request.breakdown = entry == RepeatedFeeders ? StatisticsBreakdown::Feeder : StatisticsBreakdown(entry);
+    request.breakdown = entry == RepeatedOutages ? StatisticsBreakdown::Element : StatisticsBreakdown(entry);
     return request;
 }
 
-bool TStatisticsForm::repeatedView() const { return BreakdownBox->currentIndex() == RepeatedFeeders; }
+bool TStatisticsForm::repeatedView() const { return BreakdownBox->currentIndex() == RepeatedOutages; }
 
 bool TStatisticsForm::Calculate()
 {
     const StatisticsRequest request = currentRequest();
-    StatisticsRequest byMonth = request;
-    byMonth.breakdown = StatisticsBreakdown::Month;
     try {
-        StatisticsResult result = ReadStatistics(session_, request);
-        monthly_ = request.breakdown == StatisticsBreakdown::Month ? result : ReadStatistics(session_, byMonth);
-        result_ = std::move(result);
+        result_ = ReadStatistics(session_, request);
     } catch (const DbError& error) {
         dialogs().message(this, kErrorCaption, QStringLiteral("Не удалось рассчитать статистику: ") + error.message(),
                           MessageIcon::Error, MessageButton::Ok);
         return false;
     }
     calculated_ = true;
+    monthlyRead_ = request.breakdown == StatisticsBreakdown::Month;
+    if (monthlyRead_) monthly_ = result_;
     shownRepeated_ = repeatedView();
     showResult();
+    if (ChartTabs->currentIndex() == 0 && ensureMonthly()) showMonthlyCharts();
     return true;
+}
+
+bool TStatisticsForm::ensureMonthly()
+{
+    if (monthlyRead_) return true;
+    StatisticsRequest byMonth = result_.request;
+    byMonth.breakdown = StatisticsBreakdown::Month;
+    try {
+        monthly_ = ReadStatistics(session_, byMonth);
+    } catch (const DbError& error) {
+        dialogs().message(this, kErrorCaption, QStringLiteral("Не удалось рассчитать статистику: ") + error.message(),
+                          MessageIcon::Error, MessageButton::Ok);
+        return false;
+    }
+    monthlyRead_ = true;
+    return true;
+}
+
+void TStatisticsForm::showMonthlyCharts()
+{
+    replaceChart(UndersupplyChartView, BuildMonthlyChart(monthly_, MonthlyFigure::Undersupply));
+    replaceChart(OutagesChartView, BuildMonthlyChart(monthly_, MonthlyFigure::Outages));
 }
 
 void TStatisticsForm::showResult()
 {
-    const StatisticsBreakdown breakdown = shownRepeated_ ? StatisticsBreakdown::Feeder : result_.request.breakdown;
-    const QVector<StatisticsRow> rows = shownRepeated_ ? ::RepeatedFeeders(result_) : result_.rows;
+    const QVector<StatisticsRow> rows = shownRepeated_ ? RepeatedElements(result_) : result_.rows;
     TitleLabel->setText(StatisticsTitle(result_.request, shownRepeated_));
-    FillStatisticsGrid(*TableGrid, StatisticsCaptions(breakdown), StatisticsRowTexts(result_, rows));
+    FillStatisticsGrid(*TableGrid, StatisticsCaptions(result_.request), StatisticsRowTexts(result_, rows));
     SummaryLabel->setText(StatisticsSummary(result_));
     FillStatisticsGrid(*ErrorGrid, ReversedCaptions(), ReversedRowTexts(result_));
     ChartTabs->setTabText(2, QStringLiteral("Ошибки (%1)").arg(result_.reversed.size()));
 
-    replaceChart(UndersupplyChartView, BuildMonthlyChart(monthly_, MonthlyFigure::Undersupply));
-    replaceChart(OutagesChartView, BuildMonthlyChart(monthly_, MonthlyFigure::Outages));
-    replaceChart(ShareChartView,
-                 BuildShareChart(result_, rows, QStringLiteral("Доли отключений: ") + BreakdownCaption(breakdown)));
+    // Charts of an earlier table are not left standing beside this one.
+    replaceChart(UndersupplyChartView, new QChart);
+    replaceChart(OutagesChartView, new QChart);
+    replaceChart(ShareChartView, BuildShareChart(result_, rows, ShareChartTitle(result_.request)));
 }
 
 void TStatisticsForm::IntervalButtonClick()
@@ -228,13 +264,16 @@ bool TStatisticsForm::requireFigures()
 void TStatisticsForm::ExportButtonClick()
 {
     if (!requireFigures()) return;
-    const QString chosen = dialogs().saveFileName(this, QStringLiteral("Сохранить в Excel"), QString(),
-                                                  QStringLiteral("Excel (*.xls);;") + XlsxFilterText());
+    QString type;
+    const QString chosen =
+        dialogs().saveFileName(this, QStringLiteral("Сохранить в Excel"), QString(), WorkbookFilterText(), &type);
     if (chosen.isEmpty()) return;
     const XlsSheet sheet = BuildStatisticsSheet(result_, shownRepeated_);
+    const WorkbookKind kind = ChosenWorkbookKind(chosen, type);
+    const QString path = WorkbookPath(chosen, kind);
     QString error;
-    const bool written = IsXlsxFileName(chosen) ? WriteXlsxWorkbook(chosen, sheet, &error)
-                                                : WriteXlsWorkbook(ExportFileName(chosen), sheet, &error);
+    const bool written =
+        kind == WorkbookKind::Xlsx ? WriteXlsxWorkbook(path, sheet, &error) : WriteXlsWorkbook(path, sheet, &error);
     if (!written) dialogs().message(this, kErrorCaption, error, MessageIcon::Error, MessageButton::Ok);
 }
 
@@ -246,6 +285,7 @@ void TStatisticsForm::PdfButtonClick()
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
     QString error;
+    if (!ensureMonthly()) return;
     if (!WriteStatisticsPdf(path, result_, monthly_, shownRepeated_, &error))
         dialogs().message(this, kErrorCaption, error, MessageIcon::Error, MessageButton::Ok);
 }
@@ -256,6 +296,7 @@ void TStatisticsForm::PrintButtonClick()
     QPrinter printer(QPrinter::HighResolution);
     if (!dialogs().printDialog(this, printer)) return;
     QString error;
+    if (!ensureMonthly()) return;
     if (!PrintStatistics(printer, result_, monthly_, shownRepeated_, &error))
         dialogs().message(this, kErrorCaption, error, MessageIcon::Error, MessageButton::Ok);
 }

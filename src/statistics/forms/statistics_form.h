@@ -31,8 +31,10 @@ public:
                     QWidget* parent = nullptr);
     ~TStatisticsForm() override;
 
-    // Entries of BreakdownBox, in order; the last is the repeated-outages view.
-    enum BreakdownEntry { ByGroup, ByRes, ByMonth, ByCause, ByFeeder, RepeatedFeeders };
+    // Entries of BreakdownBox, in order; the last is the repeated-outages view
+    // (elements switched off three times or more).  The protection entry is
+    // offered on the pages whose grid has a protection column, and on all.
+    enum BreakdownEntry { ByGroup, ByRes, ByMonth, ByCause, ByElement, ByProtection, RepeatedOutages };
 
     QToolButton* IntervalButton = nullptr;
     QComboBox* PageBox = nullptr;       // "Все страницы", then the six pages
@@ -53,10 +55,12 @@ public:
 
     DayDate intervalStart() const { return intervalStart_; }
     DayDate intervalEnd() const { return intervalEnd_; }
-    // The figures on screen (valid after a successful Calculate).
+    // The figures on screen (valid after a successful Calculate).  The
+    // monthly table is read only when its charts are shown, printed or saved.
     bool calculated() const { return calculated_; }
     const StatisticsResult& result() const { return result_; }
     const StatisticsResult& monthly() const { return monthly_; }
+    bool monthlyRead() const { return monthlyRead_; }
 
 public slots:
     // Reads the statistics for the controls' choice; a database failure is
@@ -70,7 +74,12 @@ public slots:
 private:
     StatisticsRequest currentRequest() const;
     bool repeatedView() const;
+    void PageBoxChange();
     void showResult();
+    // Reads the monthly table of the figures on screen when it is not read
+    // yet; a database failure is shown and answers false.
+    bool ensureMonthly();
+    void showMonthlyCharts();
     bool requireFigures();
 
     DbSession& session_;
@@ -79,6 +88,7 @@ private:
     std::unique_ptr<TIntervalDlg> intervalDlg_;
     StatisticsResult result_;
     StatisticsResult monthly_;
+    bool monthlyRead_ = false;
     bool calculated_ = false;
     bool shownRepeated_ = false;
 };

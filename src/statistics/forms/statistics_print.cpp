@@ -44,19 +44,30 @@ bool printGrid(QPainter& canvas, const StringGrid& grid, const QString& title, c
     return PrintStringGrid(canvas, grid, kLeft, kTop, scale, kBottomMargin, title, footer, 0, error);
 }
 
-void printCharts(QPainter& canvas, const StatisticsResult& result, const StatisticsResult& monthly, bool repeated)
+QRectF chartArea(const QPainter& canvas)
 {
-    const QRectF page(kLeft, kTop, canvas.device()->width() - kSideMargins,
-                      canvas.device()->height() - kTop - kBottomMargin);
+    return QRectF(kLeft, kTop, canvas.device()->width() - kSideMargins,
+                  canvas.device()->height() - kTop - kBottomMargin);
+}
+
+// The two monthly charts one above the other, each the sheet's full width,
+// so that every month's name and figure has room at a readable size.
+void printMonthlyCharts(QPainter& canvas, const StatisticsResult& monthly)
+{
+    const QRectF page = chartArea(canvas);
     const double half = page.height() / 2;
     std::unique_ptr<QChart> undersupply(BuildMonthlyChart(monthly, MonthlyFigure::Undersupply));
     std::unique_ptr<QChart> outages(BuildMonthlyChart(monthly, MonthlyFigure::Outages));
-    const QVector<StatisticsRow> rows = repeated ? RepeatedFeeders(result) : result.rows;
-    std::unique_ptr<QChart> shares(BuildShareChart(
-        result, rows, QStringLiteral("Доли отключений: ") + BreakdownCaption(result.request.breakdown)));
-    RenderChart(*undersupply, canvas, QRectF(page.left(), page.top(), page.width() / 2, half));
-    RenderChart(*outages, canvas, QRectF(page.left() + page.width() / 2, page.top(), page.width() / 2, half));
-    RenderChart(*shares, canvas, QRectF(page.left(), page.top() + half, page.width(), half));
+    RenderChart(*undersupply, canvas, QRectF(page.left(), page.top(), page.width(), half));
+    RenderChart(*outages, canvas, QRectF(page.left(), page.top() + half, page.width(), half));
+}
+
+void printShareChart(QPainter& canvas, const StatisticsResult& result, bool repeated)
+{
+    const QRectF page = chartArea(canvas);
+    const QVector<StatisticsRow> rows = repeated ? RepeatedElements(result) : result.rows;
+    std::unique_ptr<QChart> shares(BuildShareChart(result, rows, ShareChartTitle(result.request)));
+    RenderChart(*shares, canvas, QRectF(page.left(), page.top(), page.width(), page.height() * 0.75));
 }
 
 }  // namespace
@@ -88,11 +99,9 @@ bool PrintStatistics(QPrinter& printer, const StatisticsResult& result, const St
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(QStringLiteral("Статистика отключений"));
     printer.setResolution(kResolution);
-    const StatisticsBreakdown breakdown = repeated ? StatisticsBreakdown::Feeder : result.request.breakdown;
-
     StringGrid table;
-    FillStatisticsGrid(table, StatisticsCaptions(breakdown),
-                       repeated ? StatisticsRowTexts(result, RepeatedFeeders(result)) : StatisticsRowTexts(result));
+    FillStatisticsGrid(table, StatisticsCaptions(result.request),
+                       StatisticsRowTexts(result, repeated ? RepeatedElements(result) : result.rows));
     QPainter canvas;
     if (!canvas.begin(&printer)) {
         if (error) *error = QStringLiteral("Не удалось начать печать.");
@@ -107,7 +116,11 @@ bool PrintStatistics(QPrinter& printer, const StatisticsResult& result, const St
     }
     if (printed) {
         printed = printer.newPage();
-        if (printed) printCharts(canvas, result, monthly, repeated);
+        if (printed) printMonthlyCharts(canvas, monthly);
+    }
+    if (printed) {
+        printed = printer.newPage();
+        if (printed) printShareChart(canvas, result, repeated);
     }
     if (!printed) {
         if (error && error->isEmpty()) *error = QStringLiteral("Принтер не принял новый лист.");

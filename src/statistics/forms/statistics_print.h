@@ -1,7 +1,7 @@
 #pragma once
 // The statistics on paper or in a PDF: the table (landscape, title above,
 // header row repeated on every sheet, summary below), the erroneous outages,
-// and a sheet with the monthly bar charts and the share pie.
+// a sheet with the monthly bar charts and one with the share pie.
 
 #include "statistics/statistics_result.h"
 
