@@ -355,6 +355,10 @@ TEST(Upgrade, OldDatabaseKeepsEveryUsersPasswordAndHoldsNoneInTheClear)
                     .arg(login));
         db.exec(QStringLiteral("INSERT INTO QVL_PROG_FOR_USER (TABNUM, ID_PROGRAMM) VALUES (7, 1)"));
         db.exec(QStringLiteral("INSERT INTO QVL_GROUP_FOR_USER (TABNUM, ID_PROGRAMM, ID_GROUP) VALUES (7, 1, 1)"));
+        // A change of the user row the previous version journalled with its password.
+        db.exec(QStringLiteral("INSERT INTO OUTAGE_MIRROR_JOURNAL (CHANGE_KEY, TABLE_NAME, ROW_KEY, OPERATION, "
+                               "NEW_VALUES) VALUES ('k1', 'QVL_USER_PSW', '{\"TABNUM\":7}', 'update', "
+                               "'[{\"TABNUM\":7,\"NAME\":\"x\",\"PWD\":\"старый-пароль\"}]')"));
 
         for (int run = 0; run < 2; ++run) {
             const AdminResult upgraded = runAdmin(QStringList{"upgrade"} + databaseArgs(db));
@@ -363,6 +367,9 @@ TEST(Upgrade, OldDatabaseKeepsEveryUsersPasswordAndHoldsNoneInTheClear)
                 << upgraded.out.toStdString();
         }
         EXPECT_EQ(db.queryInteger(QStringLiteral("SELECT COUNT(*) FROM QVL_USER_PSW WHERE PWD = 'старый-пароль'")), 0);
+        EXPECT_EQ(db.queryInteger(QStringLiteral("SELECT COUNT(*) FROM OUTAGE_MIRROR_JOURNAL WHERE NEW_VALUES LIKE "
+                                                 "'%старый-пароль%' OR NEW_VALUES NOT LIKE '%\"NAME\":\"x\"%'")),
+                  0);
         if (backend == Backend::Postgres) {
             EXPECT_EQ(db.queryInteger(QStringLiteral("SELECT COUNT(*) FROM QVL_USER_PSW WHERE PWD IS NOT NULL")), 0);
             AttackerSession user(db.connectId(), {LoginRoleName(login), QStringLiteral("старый-пароль")});
