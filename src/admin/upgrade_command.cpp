@@ -184,8 +184,9 @@ int runUpgrade(const AdminArguments& args)
         const int level = levelOf(session, user.tabNum);
         if (role.isEmpty() || level < 1 || level > 4) {
             // No login role can be made; the clear password goes all the same.
-            skipped << QStringLiteral("%1 (%2)").arg(user.tabNum).arg(
-                role.isEmpty() ? QStringLiteral("no login name") : QStringLiteral("no access group"));
+            skipped << QStringLiteral("%1 (%2)")
+                           .arg(user.tabNum)
+                           .arg(role.isEmpty() ? QStringLiteral("no login name") : QStringLiteral("no access group"));
         } else {
             CreateLoginRole(session, role, user.pwd, level, user.enabled && !refusedOnServer(session, user.tabNum));
             ++converted;
@@ -200,10 +201,12 @@ int runUpgrade(const AdminArguments& args)
     if (postgres) done << QStringLiteral("owner and group roles with their rights in place");
     if (scrubbed > 0) done << QStringLiteral("passwords taken out of %1 catch-up journal value(s)").arg(scrubbed);
     if (!skipped.isEmpty())
-        done << QStringLiteral("no login role for personnel number(s) %1: give them with 'user set-level' and "
-                               "'user password'")
+        done << QStringLiteral(
+                    "no login role for personnel number(s) %1: give them with 'user set-level' and "
+                    "'user password'")
                     .arg(skipped.join(QStringLiteral(", ")));
-    printResultLine(QStringLiteral("upgrade: %1: %2").arg(describeDatabase(args.operand()), done.join(QStringLiteral("; "))));
+    printResultLine(
+        QStringLiteral("upgrade: %1: %2").arg(describeDatabase(args.operand()), done.join(QStringLiteral("; "))));
     return 0;
 }
 
