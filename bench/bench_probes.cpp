@@ -23,7 +23,8 @@ int memoryProbe(const QStringList& args)
     QTemporaryDir folder;
     QFile ini(folder.filePath(QStringLiteral("sdku.ini")));
     if (!ini.open(QIODevice::WriteOnly)) return 2;
-    ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n").arg(args[2], args[3]).toUtf8());
+    ini.write(
+        QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n").arg(args[2], args[3]).toUtf8());
     ini.close();
     TFOracleBase base(folder.path());
     if (!base.ADatabase.isLoggedOn()) return 2;

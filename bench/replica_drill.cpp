@@ -253,8 +253,9 @@ int main(int argc, char** argv)
         st.folder = std::make_unique<QTemporaryDir>();
         QFile ini(st.folder->filePath("sdku.ini"));
         if (!ini.open(QIODevice::WriteOnly)) fail("cannot write sdku.ini");
-        ini.write(QStringLiteral("[Mode]\nN_Server=2\nShowDbErrors=0\n[Alias]\nSERVER_NAME=%1\nUSER_NAME=%3\nSharedAccount=1\n"
-                                 "[Alias_1]\nSERVER_NAME=%2\nUSER_NAME=%3\n")
+        ini.write(QStringLiteral(
+                      "[Mode]\nN_Server=2\nShowDbErrors=0\n[Alias]\nSERVER_NAME=%1\nUSER_NAME=%3\nSharedAccount=1\n"
+                      "[Alias_1]\nSERVER_NAME=%2\nUSER_NAME=%3\n")
                       .arg(primaryDb, standbyDb, o.user)
                       .toUtf8());
         ini.close();

@@ -2,11 +2,11 @@
 
 #include "access/address_pattern.h"
 #include "access/server_roles.h"
-#include "platform/password_hash.h"
 #include "db/note_query.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
 #include "platform/host_info.h"
+#include "platform/password_hash.h"
 #include "platform/sql/db_error.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"

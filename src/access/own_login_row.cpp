@@ -54,8 +54,7 @@ QString ChangeRolePassword(TFOracleBase& base, const QString& current, const QSt
     if (!RolePasswordAdmits(base.ADatabase, role, current)) return kWrongCurrent;
     SetLoginRolePassword(base.ADatabase, role, fresh);
     base.ADatabase.commit();
-    for (DbSession* session : {&base.ADatabase, &base.BDatabase})
-        session->setLogon(session->database(), role, fresh);
+    for (DbSession* session : {&base.ADatabase, &base.BDatabase}) session->setLogon(session->database(), role, fresh);
     // The other server keeps roles of its own: it gets the password too
     // when it can be reached now.
     if (base.TwoServers && base.BDatabase.isLoggedOn()) {

@@ -96,7 +96,8 @@ void CreateLoginRole(DbSession& session, const QString& role, const QString& pas
     if (GroupRoleName(level).isEmpty()) throw DbError(QStringLiteral("нет уровня доступа %1").arg(level));
     const QString quoted = QuotedIdentifier(role);
     const QString verb = LoginRoleExists(session, role) ? QStringLiteral("ALTER") : QStringLiteral("CREATE");
-    run(session, verb + QStringLiteral(" ROLE ") + quoted + (canLogOn ? QStringLiteral(" LOGIN") : QStringLiteral(" NOLOGIN")) +
+    run(session, verb + QStringLiteral(" ROLE ") + quoted +
+                     (canLogOn ? QStringLiteral(" LOGIN") : QStringLiteral(" NOLOGIN")) +
                      QStringLiteral(" NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS INHERIT") +
                      passwordClause(session, role, password));
     for (const QString& setting : LoginRoleDefaults())

@@ -6,7 +6,9 @@
 //     with their rights, and for each user still holding a clear password in
 //     PWD a login role with that password (a SCRAM verifier computed here) in
 //     the group role of the user's access level, then PWD emptied;
-//   - on SQLite, each clear password in PWD replaced by its Argon2id hash.
+//   - on SQLite, each clear password in PWD replaced by its Argon2id hash;
+//   - the passwords earlier versions copied into the catch-up journal's
+//     rows of the user table taken out of them.
 //
 // Running it again changes nothing: only clear passwords are converted.
 #include "access/server_roles.h"
@@ -22,6 +24,9 @@
 #include "platform/sql/db_statement.h"
 #include "platform/sql/sqlite_length_checks.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <vector>
 
 namespace {
@@ -86,6 +91,70 @@ void setPwd(DbSession& session, qint64 tabNum, const QString& value)
     update.execute();
 }
 
+// A journal text (a JSON array of rows) without its PWD values; the text
+// itself when it holds none or is not such an array.
+QString withoutPasswords(const QString& text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isArray()) return text;
+    QJsonArray rows = document.array();
+    bool changed = false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QJsonObject row = rows.at(i).toObject();
+        for (const QString& key : row.keys()) {
+            if (key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) != 0) continue;
+            row.remove(key);
+            changed = true;
+        }
+        rows[i] = row;
+    }
+    return changed ? QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)) : text;
+}
+
+// Takes the passwords out of the journal's and the set-aside changes' rows of
+// the user table; returns how many rows changed.
+int scrubJournalPasswords(DbSession& session)
+{
+    int changed = 0;
+    const struct {
+        const char* table;
+        QStringList columns;
+    } stores[] = {
+        {mirror_journal::kJournalTable, {QStringLiteral("OLD_VALUES"), QStringLiteral("NEW_VALUES")}},
+        {mirror_journal::kSetAsideTable,
+         {QStringLiteral("OLD_VALUES"), QStringLiteral("NEW_VALUES"), QStringLiteral("TARGET_VALUES")}},
+    };
+    for (const auto& store : stores) {
+        DbStatement read(&session);
+        read.setSql(QStringLiteral("SELECT SEQ, %1 FROM %2 WHERE UPPER(TABLE_NAME) = 'QVL_USER_PSW'")
+                        .arg(store.columns.join(QStringLiteral(", ")), QLatin1String(store.table)));
+        read.open();
+        std::vector<std::pair<qint64, QStringList>> rows;
+        for (; !read.eof(); read.next()) {
+            QStringList texts;
+            for (int i = 0; i < store.columns.size(); ++i) texts << read.fieldAsText(i + 1);
+            rows.emplace_back(read.fieldAsInteger(0), texts);
+        }
+        read.close();
+        for (const auto& [seq, texts] : rows) {
+            for (int i = 0; i < store.columns.size(); ++i) {
+                const QString clean = withoutPasswords(texts.at(i));
+                if (clean == texts.at(i)) continue;
+                DbStatement update(&session);
+                update.setSql(QStringLiteral("UPDATE %1 SET %2 = :V WHERE SEQ = :S")
+                                  .arg(QLatin1String(store.table), store.columns.at(i)));
+                update.declareVariable(QStringLiteral("V"), DbType::Text);
+                update.declareVariable(QStringLiteral("S"), DbType::Integer);
+                update.setText(QStringLiteral("V"), clean);
+                update.setInteger(QStringLiteral("S"), seq);
+                update.execute();
+                ++changed;
+            }
+        }
+    }
+    return changed;
+}
+
 int runUpgrade(const AdminArguments& args)
 {
     DbSession session;
@@ -129,14 +198,16 @@ int runUpgrade(const AdminArguments& args)
         const int level = levelOf(session, user.tabNum);
         if (role.isEmpty() || level < 1 || level > 4) {
             // No login role can be made; the clear password goes all the same.
-            skipped << QStringLiteral("%1 (%2)").arg(user.tabNum).arg(
-                role.isEmpty() ? QStringLiteral("no login name") : QStringLiteral("no access group"));
+            skipped << QStringLiteral("%1 (%2)")
+                           .arg(user.tabNum)
+                           .arg(role.isEmpty() ? QStringLiteral("no login name") : QStringLiteral("no access group"));
         } else {
             CreateLoginRole(session, role, user.pwd, level, user.enabled && !refusedOnServer(session, user.tabNum));
             ++converted;
         }
         setPwd(session, user.tabNum, QString());
     }
+    const int scrubbed = scrubJournalPasswords(session);
     // Recorded last, with the passwords: a run cut short is run again whole.
     if (version < kSchemaVersion) {
         WriteSchemaVersion(session);
@@ -147,11 +218,14 @@ int runUpgrade(const AdminArguments& args)
                       : QStringLiteral("%1 stored password(s) replaced by their hashes"))
                 .arg(converted);
     if (postgres) done << QStringLiteral("owner and group roles with their rights in place");
+    if (scrubbed > 0) done << QStringLiteral("passwords taken out of %1 catch-up journal value(s)").arg(scrubbed);
     if (!skipped.isEmpty())
-        done << QStringLiteral("no login role for personnel number(s) %1: give them with 'user set-level' and "
-                               "'user password'")
+        done << QStringLiteral(
+                    "no login role for personnel number(s) %1: give them with 'user set-level' and "
+                    "'user password'")
                     .arg(skipped.join(QStringLiteral(", ")));
-    printResultLine(QStringLiteral("upgrade: %1: %2").arg(describeDatabase(args.operand()), done.join(QStringLiteral("; "))));
+    printResultLine(
+        QStringLiteral("upgrade: %1: %2").arg(describeDatabase(args.operand()), done.join(QStringLiteral("; "))));
     return 0;
 }
 

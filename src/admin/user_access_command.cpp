@@ -2,8 +2,8 @@
 // users refused at log-on (USER_PSW, WENABLED 'F').  Enabling sets an existing
 // entry to 'T' rather than removing it.  On PostgreSQL the user's login role
 // follows: NOLOGIN, with its open sessions ended, or LOGIN again.
-#include "admin/admin_command.h"
 #include "access/server_roles.h"
+#include "admin/admin_command.h"
 #include "admin/admin_database.h"
 #include "admin/user_roles_setup.h"
 #include "platform/sql/db_session.h"
@@ -45,8 +45,8 @@ int setUserEnabled(const AdminArguments& args, bool enabled)
             const QString role = LoginRoleName(loginOfUser(session, tabNum));
             if (LoginRoleExists(session, role)) {
                 SetLoginRoleAllowed(session, role, enabled);
-                roleNote = QStringLiteral("; login role '%1' %2").arg(role, enabled ? QStringLiteral("may log on")
-                                                                                  : QStringLiteral("may not log on"));
+                roleNote = QStringLiteral("; login role '%1' %2")
+                               .arg(role, enabled ? QStringLiteral("may log on") : QStringLiteral("may not log on"));
             }
         }
     }
@@ -78,11 +78,16 @@ AdminCommand userAccessCommand(const char* word, bool enabled, const QString& su
 
 AdminCommand userDisableCommand()
 {
-    return userAccessCommand("disable", false,
-                             "Refuse the user on this server at log-on (USER_PSW entry with WENABLED 'F').");
+    return userAccessCommand(
+        "disable", false,
+        "Refuse the user on this server at log-on (USER_PSW entry with WENABLED 'F'; on PostgreSQL the "
+        "login role becomes NOLOGIN and its sessions are ended).");
 }
 
 AdminCommand userEnableCommand()
 {
-    return userAccessCommand("enable", true, "Allow a user refused with 'user disable' again (WENABLED 'T').");
+    return userAccessCommand(
+        "enable", true,
+        "Allow a user refused with 'user disable' again (WENABLED 'T'; on PostgreSQL the login role "
+        "may log on again).");
 }

@@ -3,11 +3,11 @@
 // PostgreSQL the user also gets a login role of their own (server_roles.h)
 // and PWD stays empty: the server checks the password.  On SQLite PWD holds
 // the password's Argon2id hash.
+#include "access/server_roles.h"
 #include "admin/admin_command.h"
 #include "admin/admin_database.h"
 #include "admin/password_prompt.h"
 #include "admin/program_rights.h"
-#include "access/server_roles.h"
 #include "platform/password_hash.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
@@ -77,16 +77,16 @@ int runUserAdd(const AdminArguments& args)
     grantProgram(session, programId, tabNum, level);
     if (postgres) CreateLoginRole(session, LoginRoleName(login), password, level, enabled);
     session.commit();
-    printResultLine(QStringLiteral("user add: '%1' (personnel number %2%3) may run %4 in group %5 \"%6\"%7")
-                        .arg(login)
-                        .arg(tabNum)
-                        .arg(enabled ? QString() : QStringLiteral(", disabled"))
-                        .arg(kRegisterProgramName)
-                        .arg(level)
-                        .arg(accessGroupName(level))
-                        .arg(postgres ? QStringLiteral("; login role '%1' in %2").arg(LoginRoleName(login),
-                                                                                        GroupRoleName(level))
-                                      : QString()));
+    printResultLine(
+        QStringLiteral("user add: '%1' (personnel number %2%3) may run %4 in group %5 \"%6\"%7")
+            .arg(login)
+            .arg(tabNum)
+            .arg(enabled ? QString() : QStringLiteral(", disabled"))
+            .arg(kRegisterProgramName)
+            .arg(level)
+            .arg(accessGroupName(level))
+            .arg(postgres ? QStringLiteral("; login role '%1' in %2").arg(LoginRoleName(login), GroupRoleName(level))
+                          : QString()));
     return 0;
 }
 
@@ -97,7 +97,9 @@ AdminCommand userAddCommand()
     return AdminCommand{
         {"user", "add"},
         "DATABASE",
-        "Add a user of the register program (the program and its four access groups are registered when missing).",
+        "Add a user of the register program (the program and its four access groups are registered when missing); "
+        "on PostgreSQL also the user's own login role, named as the login in lower case, in the group role of the "
+        "level.",
         withDatabaseOptions({
             {"tabnum", "N", true, "personnel number (TABNUM), a positive integer"},
             {"login", "NAME", true, "login name"},

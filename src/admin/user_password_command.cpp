@@ -38,9 +38,10 @@ int runUserPassword(const AdminArguments& args)
         } else {
             // A user the upgrade could not give a role (no access group then).
             DbStatement level(&session);
-            level.setSql(QStringLiteral("SELECT G.ID_GROUP FROM QVL_GROUP_FOR_USER G, QVL_PROGRAMMEXE P "
-                                        "WHERE G.TABNUM = :tabnum AND G.ID_PROGRAMM = P.ID_PROGRAMMEXE "
-                                        "AND P.PRNAME = :prname"));
+            level.setSql(
+                QStringLiteral("SELECT G.ID_GROUP FROM QVL_GROUP_FOR_USER G, QVL_PROGRAMMEXE P "
+                               "WHERE G.TABNUM = :tabnum AND G.ID_PROGRAMM = P.ID_PROGRAMMEXE "
+                               "AND P.PRNAME = :prname"));
             level.declareVariable(QStringLiteral("tabnum"), DbType::Integer);
             level.setInteger(QStringLiteral("tabnum"), tabNum);
             level.declareVariable(QStringLiteral("prname"), DbType::Text);

@@ -49,8 +49,8 @@ int main(int argc, char** argv)
         if (options.passwordFd >= 0) {
             const std::optional<QString> password = ReadPasswordFromDescriptor(options.passwordFd);
             if (!password) {
-                write(stderr, kRegisterProgram + QStringLiteral(": пароль не прочитан из дескриптора %1\n")
-                                                     .arg(options.passwordFd));
+                write(stderr, kRegisterProgram +
+                                  QStringLiteral(": пароль не прочитан из дескриптора %1\n").arg(options.passwordFd));
                 return 2;
             }
             parameters[0] = LoginWithPassword(parameters[0], *password);

@@ -123,6 +123,11 @@ std::optional<MirrorRow> rowFromJson(const MirrorTable& table, const QJsonObject
     MirrorRow row(columnCount);
     for (auto it = object.begin(); it != object.end(); ++it) {
         const int index = table.columnIndex(it.key());
+        // Earlier versions copied the user table's password column; it is
+        // no longer copied, and left behind.
+        if (index < 0 && table.tableName() == QLatin1String("QVL_USER_PSW") &&
+            it.key().compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
+            continue;
         if (index < 0 || size_t(index) >= columnCount) {
             *why = QStringLiteral("в таблице %1 нет столбца «%2»").arg(table.tableName(), it.key().left(64));
             return std::nullopt;

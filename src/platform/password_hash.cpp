@@ -34,8 +34,8 @@ bool PasswordMatchesHash(const QString& stored, const QString& typed)
     initialise();
     const QByteArray hash = stored.toLatin1();
     QByteArray utf8 = typed.toUtf8();
-    const bool matches = crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
-                                                  static_cast<unsigned long long>(utf8.size())) == 0;
+    const bool matches =
+        crypto_pwhash_str_verify(hash.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0;
     sodium_memzero(utf8.data(), static_cast<size_t>(utf8.size()));
     return matches;
 }

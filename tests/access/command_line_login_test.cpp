@@ -13,12 +13,12 @@ TEST(CommandLineLogin, Split)
     };
     const Case cases[] = {
         {"demo/demo@SERVER_OIK", "demo", "demo"},
-        {"demo", "demo", ""},                 // no "/": the whole parameter is the name
-        {"demo@SERVER_OIK", "demo", ""},      // no "/": the name up to "@", the dialog asks for the password
-        {"demo/secret", "demo", "secret"},    // no "@"
+        {"demo", "demo", ""},               // no "/": the whole parameter is the name
+        {"demo@SERVER_OIK", "demo", ""},    // no "/": the name up to "@", the dialog asks for the password
+        {"demo/secret", "demo", "secret"},  // no "@"
         {"demo/@SERVER", "demo", ""},
         {"/pwd@X", "", "pwd"},
-        {"a/b/c@d", "a", "b"},                // a second "/" ends the password
+        {"a/b/c@d", "a", "b"},  // a second "/" ends the password
         {"demo/", "demo", ""},
         {"", "", ""},
         {"Иванов/пароль@SERVER_OIK", "Иванов", "пароль"},

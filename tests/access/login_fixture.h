@@ -44,10 +44,12 @@ protected:
         ASSERT_TRUE(startFolder->isValid());
         writeSettings(startFolder->path());
         setServerRow(0, 0, 0);
-        db->exec(QStringLiteral("INSERT INTO QVL_PROGRAMMEXE (ID_PROGRAMMEXE, PRNAME) VALUES (7, '%1')").arg(kTestProgram));
+        db->exec(
+            QStringLiteral("INSERT INTO QVL_PROGRAMMEXE (ID_PROGRAMMEXE, PRNAME) VALUES (7, '%1')").arg(kTestProgram));
         const QStringList groups{"Диспетчер", "Наблюдатель", "Администратор", "Расчётчик", "Особая"};
         for (int level = 1; level <= groups.size(); ++level)
-            db->exec(QStringLiteral("INSERT INTO QVL_GROUP_FOR_PROG (ID_GROUP, ID_PROGRAMM, GROUP_NAME) VALUES (%1, 7, '%2')")
+            db->exec(QStringLiteral(
+                         "INSERT INTO QVL_GROUP_FOR_PROG (ID_GROUP, ID_PROGRAMM, GROUP_NAME) VALUES (%1, 7, '%2')")
                          .arg(level)
                          .arg(groups.at(level - 1)));
     }
@@ -75,7 +77,8 @@ protected:
     void setServerRow(int main, int second, int ro)
     {
         db->exec(QStringLiteral("DELETE FROM SRV"));
-        db->exec(QStringLiteral("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (%1, %2, %3)").arg(main).arg(second).arg(ro));
+        db->exec(
+            QStringLiteral("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (%1, %2, %3)").arg(main).arg(second).arg(ro));
     }
 
     // Starts the database module in the start folder (or another folder).

@@ -43,9 +43,8 @@ protected:
     {
         const bool postgres = db->backend() == Backend::Postgres;
         if (postgres && !RolePasswordAdmits(session, LoginRoleName(name), password)) return {};
-        const std::optional<LoginUser> user =
-            FindLoginUser(session, name, password, host,
-                          postgres ? LoginPasswordCheck::Server : LoginPasswordCheck::StoredHash);
+        const std::optional<LoginUser> user = FindLoginUser(
+            session, name, password, host, postgres ? LoginPasswordCheck::Server : LoginPasswordCheck::StoredHash);
         return user ? user->allName : QString();
     }
 

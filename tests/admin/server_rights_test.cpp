@@ -9,8 +9,8 @@
 #include "access/forms/note_login.h"
 #include "access/own_login_row.h"
 #include "access/server_roles.h"
-#include "app/session_state.h"
 #include "admin/admin_process.h"
+#include "app/session_state.h"
 #include "db/oracle_base.h"
 #include "editing/save_outage.h"
 #include "platform/password_hash.h"
@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <QDir>
-#include <QScopeGuard>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <map>
@@ -45,7 +45,8 @@ public:
         const char* keys[] = {"dbname", "user", "password", nullptr};
         const char* values[] = {id.constData(), user.constData(), password.constData(), nullptr};
         conn_ = PQconnectdbParams(keys, values, 1);
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);  // "no transaction in progress"
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);  // "no transaction in progress"
     }
     ~AttackerSession() { PQfinish(conn_); }
     bool connected() const { return PQstatus(conn_) == CONNECTION_OK; }
@@ -82,13 +83,14 @@ protected:
         // Roles serve the whole cluster: names of this test's own.
         const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(8);
         for (int level = 1; level <= 4; ++level) {
-            Account account{QStringLiteral("User%1_%2").arg(level).arg(suffix),
-                            QStringLiteral("Пароль-%1").arg(level)};
+            Account account{QStringLiteral("User%1_%2").arg(level).arg(suffix), QStringLiteral("Пароль-%1").arg(level)};
             addUser(level, account, level);
             accounts[level] = account;
         }
-        db->exec(QStringLiteral("INSERT INTO KESTRUN_GRRES (ID_GRRES, NAME_GRRES, DEL_PROP) VALUES (1, 'Северная', 0)"));
-        db->exec(QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, REASON, DEL_PROP) VALUES (1, 0, 'Гроза', 0)"));
+        db->exec(
+            QStringLiteral("INSERT INTO KESTRUN_GRRES (ID_GRRES, NAME_GRRES, DEL_PROP) VALUES (1, 'Северная', 0)"));
+        db->exec(
+            QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, REASON, DEL_PROP) VALUES (1, 0, 'Гроза', 0)"));
     }
 
     void TearDown() override
@@ -113,11 +115,11 @@ protected:
 
     void addUser(int tabNum, const Account& account, int level)
     {
-        const AdminResult added = runAdmin(QStringList{"user", "add"} + databaseArgs(*db) +
-                                               QStringList{"--tabnum", QString::number(tabNum), "--login",
-                                                           account.login, "--name", account.login, "--level",
-                                                           QString::number(level), "--password-stdin"},
-                                           (account.password + QLatin1Char('\n')).toUtf8());
+        const AdminResult added =
+            runAdmin(QStringList{"user", "add"} + databaseArgs(*db) +
+                         QStringList{"--tabnum", QString::number(tabNum), "--login", account.login, "--name",
+                                     account.login, "--level", QString::number(level), "--password-stdin"},
+                     (account.password + QLatin1Char('\n')).toUtf8());
         ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
     }
 
@@ -125,8 +127,8 @@ protected:
     QString snapshot()
     {
         QString text;
-        for (const char* table : {"KESTRUNS", "KESTRUN_GRRES", "SRV", "QVL_USER_PSW", "QVL_GROUP_FOR_USER",
-                                  "USER_PSW", "OUTAGE_MIRROR_JOURNAL"}) {
+        for (const char* table : {"KESTRUNS", "KESTRUN_GRRES", "SRV", "QVL_USER_PSW", "QVL_GROUP_FOR_USER", "USER_PSW",
+                                  "OUTAGE_MIRROR_JOURNAL"}) {
             DbSession admin;
             admin.setLogon(db->connectId(), db->user(), {});
             admin.logOn();
@@ -271,9 +273,10 @@ TEST_F(ServerRights, DisabledUserCannotLogOnAndIsLoggedOff)
 
 TEST_F(ServerRights, SetLevelMovesTheRoleAndPasswordChangesTheRolesPassword)
 {
-    ASSERT_EQ(runAdmin(QStringList{"user", "set-level"} + databaseArgs(*db) + QStringList{"--tabnum", "2", "--level", "3"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        runAdmin(QStringList{"user", "set-level"} + databaseArgs(*db) + QStringList{"--tabnum", "2", "--level", "3"})
+            .exitCode,
+        0);
     AttackerSession promoted(db->connectId(), accounts[2]);
     EXPECT_EQ(promoted.run(QStringLiteral("UPDATE SRV SET RO = 0")), QString());
     const AdminResult changed =
@@ -328,7 +331,8 @@ TEST_F(ServerRights, PasswordChangeAsksTheCurrentOneAndChangesTheRolesPassword)
     TFOracleBase base(startFolder());
     ASSERT_EQ(base.LogOnAs(LoginRoleName(accounts[1].login), accounts[1].password),
               TFOracleBase::LogOnVerdict::LoggedOn);
-    const QString wrong = ChangeOwnPassword(1, accounts[1].login, QStringLiteral("не тот"), QStringLiteral("новый"), &base);
+    const QString wrong =
+        ChangeOwnPassword(1, accounts[1].login, QStringLiteral("не тот"), QStringLiteral("новый"), &base);
     EXPECT_TRUE(wrong.contains(QStringLiteral("Текущий пароль"))) << wrong.toStdString();
     EXPECT_TRUE(AttackerSession(db->connectId(), accounts[1]).connected());
 
@@ -358,6 +362,11 @@ TEST(Upgrade, OldDatabaseKeepsEveryUsersPasswordAndHoldsNoneInTheClear)
                     .arg(login));
         db.exec(QStringLiteral("INSERT INTO QVL_PROG_FOR_USER (TABNUM, ID_PROGRAMM) VALUES (7, 1)"));
         db.exec(QStringLiteral("INSERT INTO QVL_GROUP_FOR_USER (TABNUM, ID_PROGRAMM, ID_GROUP) VALUES (7, 1, 1)"));
+        // A change of the user row the previous version journalled with its password.
+        db.exec(
+            QStringLiteral("INSERT INTO OUTAGE_MIRROR_JOURNAL (CHANGE_KEY, TABLE_NAME, ROW_KEY, OPERATION, "
+                           "NEW_VALUES) VALUES ('k1', 'QVL_USER_PSW', '{\"TABNUM\":7}', 'update', "
+                           "'[{\"TABNUM\":7,\"NAME\":\"x\",\"PWD\":\"старый-пароль\"}]')"));
 
         for (int run = 0; run < 2; ++run) {
             const AdminResult upgraded = runAdmin(QStringList{"upgrade"} + databaseArgs(db));
@@ -366,6 +375,9 @@ TEST(Upgrade, OldDatabaseKeepsEveryUsersPasswordAndHoldsNoneInTheClear)
                 << upgraded.out.toStdString();
         }
         EXPECT_EQ(db.queryInteger(QStringLiteral("SELECT COUNT(*) FROM QVL_USER_PSW WHERE PWD = 'старый-пароль'")), 0);
+        EXPECT_EQ(db.queryInteger(QStringLiteral("SELECT COUNT(*) FROM OUTAGE_MIRROR_JOURNAL WHERE NEW_VALUES LIKE "
+                                                 "'%старый-пароль%' OR NEW_VALUES NOT LIKE '%\"NAME\":\"x\"%'")),
+                  0);
         if (backend == Backend::Postgres) {
             EXPECT_EQ(db.queryInteger(QStringLiteral("SELECT COUNT(*) FROM QVL_USER_PSW WHERE PWD IS NOT NULL")), 0);
             AttackerSession user(db.connectId(), {LoginRoleName(login), QStringLiteral("старый-пароль")});

@@ -57,7 +57,7 @@ TEST(LoginArgument, PasswordDescriptorOption)
     EXPECT_EQ(given.action, StartOptions::Action::Run);
     EXPECT_EQ(given.passwordFd, 3);
     EXPECT_EQ(given.firstProgramArgument, 2);
-    for (const QStringList& bad : {QStringList{"--password-fd"}, QStringList{"--password-fd", "x", "demo@X"},
-                                   QStringList{"--password-fd", "3"}})
+    for (const QStringList& bad :
+         {QStringList{"--password-fd"}, QStringList{"--password-fd", "x", "demo@X"}, QStringList{"--password-fd", "3"}})
         EXPECT_EQ(ParseStartOptions(bad).action, StartOptions::Action::Refuse) << bad.join(' ').toStdString();
 }

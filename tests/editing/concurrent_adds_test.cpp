@@ -35,8 +35,8 @@ TEST_P(ConcurrentAdds, EveryOutageIsStoredOnceAndNoneIsRefused)
     EditingDatabase database(Backend::Postgres);
     std::unique_ptr<TestDatabase> reserve;
     QTemporaryDir folder;
-    QString ini =
-        QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n").arg(database.db().connectId(), database.db().user());
+    QString ini = QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n")
+                      .arg(database.db().connectId(), database.db().user());
     if (mirrored) {
         reserve = std::make_unique<TestDatabase>(Backend::Postgres, true);
         reserve->exec(QStringLiteral("INSERT INTO SRV (MAIN, SECOND, RO) VALUES (1, 0, 0)"));

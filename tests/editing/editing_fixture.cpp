@@ -44,7 +44,9 @@ void EditingDatabase::fill()
 
     QFile ini(folder_.filePath(QStringLiteral("sdku.ini")));
     if (!ini.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write sdku.ini");
-    ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n").arg(db_->connectId(), db_->user()).toUtf8());
+    ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n")
+                  .arg(db_->connectId(), db_->user())
+                  .toUtf8());
 }
 
 std::unique_ptr<TFOracleBase> EditingDatabase::newModule()

@@ -50,7 +50,9 @@ RegisterDatabase::RegisterDatabase(Backend backend) : db_(std::make_unique<TestD
     insertFixture();
     QFile ini(folder_.filePath(QStringLiteral("sdku.ini")));
     if (!ini.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write sdku.ini");
-    ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n").arg(db_->connectId(), db_->user()).toUtf8());
+    ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n")
+                  .arg(db_->connectId(), db_->user())
+                  .toUtf8());
     ini.close();
     module_ = std::make_unique<TFOracleBase>(folder_.path());
     module_->ShowDbErrors = false;

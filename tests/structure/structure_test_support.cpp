@@ -22,7 +22,9 @@ void StructureDbTest::openDatabase()
 
     QFile ini(startFolder_.filePath(QStringLiteral("sdku.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n").arg(db->connectId(), db->user()).toUtf8());
+    ini.write(QStringLiteral("[Alias]\nSERVER_NAME=%1\nUSER_NAME=%2\nSharedAccount=1\n")
+                  .arg(db->connectId(), db->user())
+                  .toUtf8());
     ini.close();
 
     SetOraMessageHandler([this](const QString& mainText, const QString& details, OraMessageKind) {

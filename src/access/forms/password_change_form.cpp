@@ -137,7 +137,8 @@ void TFormChang::BitBtn1Click()
         E_PWD->setFocus();
         return;
     }
-    const QString failure = ChangeOwnPassword(session().UserTabNum, E_NAME->text(), E_OLD->text(), E_PWD->text(), base_);
+    const QString failure =
+        ChangeOwnPassword(session().UserTabNum, E_NAME->text(), E_OLD->text(), E_PWD->text(), base_);
     if (!failure.isEmpty()) {
         // Nothing is lost: the dialog stays with what was typed, but the
         // current password must be given again.

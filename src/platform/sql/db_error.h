@@ -9,7 +9,9 @@
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& message, const QString& statementText = {}, const QString& sqlState = {})
-        : std::runtime_error(message.toStdString()), message_(message), statement_(statementText), sqlState_(sqlState) {}
+        : std::runtime_error(message.toStdString()), message_(message), statement_(statementText), sqlState_(sqlState)
+    {
+    }
 
     const QString& message() const { return message_; }
     const QString& statementText() const { return statement_; }
