@@ -26,6 +26,10 @@ if [ ! -f SERVER_OIK.db ]; then
     --name "Демо Пользователь" --level 3 --password-stdin
   "$build_dir/outage-admin" demo SERVER_OIK.new.db --outages 2000
   mv SERVER_OIK.new.db SERVER_OIK.db
+else
+  # A demo database made by an earlier version is brought up to this one
+  # (hashed passwords, the tables' version); a current one is left as it is.
+  "$build_dir/outage-admin" upgrade SERVER_OIK.db
 fi
 # The password goes through a descriptor, never the process list.
 exec "$build_dir/outage-register" --password-fd 3 "demo@SERVER_OIK" 3<<<demo
