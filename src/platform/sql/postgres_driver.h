@@ -41,8 +41,11 @@ public:
     void executeScript(const QString& script) override;
     bool tableExists(const QString& name) override;
     void setApplicationName(const QString& name) override;
+    void setHistoryAuthor(const QString& login, const QString& workstation) override;
 
 private:
+    // Sets a run-time parameter for the rest of the connection; throws DbError.
+    void setSessionValue(const char* setting, const QString& value);
     // A statement's bound values as libpq takes them.
     struct Parameters {
         Parameters(const QStringList& bindNames, const std::vector<DbStatement::Variable>& variables,
