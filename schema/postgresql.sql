@@ -184,8 +184,10 @@ INSERT INTO OUTAGE_SCHEMA (VERSION) VALUES (3);
 -- and the row's fields, each written as its UTF-8 byte length, ':' and the
 -- text, or '-' for NULL, in the order PREV_HASH, SEQ, CHANGED_AT
 -- ('YYYY-MM-DD HH:MM:SS'), LOGIN, WORKSTATION, CLIENT_ADDR, OPERATION,
--- TABLE_NAME, ROW_KEY, CHANGES.  OUTAGE_HISTORY_HEAD holds the last SEQ and
--- hash; writers lock it, so concurrent changes make one chain, without gaps.
+-- TABLE_NAME, ROW_KEY, CHANGES.  Writers take one lock, so concurrent changes
+-- make one chain, without gaps.  OUTAGE_HISTORY_HEAD holds the last SEQ and
+-- hash (brought up at the end of each statement), so that removing the last
+-- rows shows too.
 -- Only the owner of these tables may change them; everybody may read them.
 CREATE TABLE OUTAGE_HISTORY (
     SEQ         BIGINT NOT NULL PRIMARY KEY,
@@ -214,10 +216,10 @@ CREATE OR REPLACE FUNCTION outage_history_field(value TEXT) RETURNS TEXT
 LANGUAGE sql IMMUTABLE
 AS $$ SELECT CASE WHEN value IS NULL THEN '-' ELSE octet_length(value)::text || ':' || value END $$;
 
--- Appends one row to the chain.  Runs as the owner of the tables, so users
--- need no right on them; the search path is fixed below.
+-- Appends one row to the chain.  Only the owner may run it: the trigger
+-- function below (which runs as the owner) and outage-admin upgrade.
 CREATE OR REPLACE FUNCTION outage_history_append(operation TEXT, table_name TEXT, row_key TEXT, changes TEXT)
-RETURNS VOID LANGUAGE plpgsql SECURITY DEFINER
+RETURNS VOID LANGUAGE plpgsql
 AS $$
 DECLARE
     head_seq BIGINT;
@@ -229,7 +231,13 @@ DECLARE
     address TEXT := host(inet_client_addr());
     hash TEXT;
 BEGIN
-    SELECT h.SEQ, h.ROW_HASH INTO head_seq, head_hash FROM OUTAGE_HISTORY_HEAD h FOR UPDATE;
+    -- One writer at a time appends; the last row is read after the lock,
+    -- so it is the last one committed.
+    PERFORM pg_advisory_xact_lock(7180324001);
+    SELECT h.SEQ, h.ROW_HASH INTO head_seq, head_hash FROM OUTAGE_HISTORY h ORDER BY h.SEQ DESC LIMIT 1;
+    IF NOT FOUND THEN
+        SELECT h.SEQ, h.ROW_HASH INTO head_seq, head_hash FROM OUTAGE_HISTORY_HEAD h;
+    END IF;
     head_seq := head_seq + 1;
     hash := encode(sha256(convert_to(
         outage_history_field(head_hash) || outage_history_field(head_seq::text) ||
@@ -240,11 +248,24 @@ BEGIN
     INSERT INTO OUTAGE_HISTORY (SEQ, CHANGED_AT, LOGIN, WORKSTATION, CLIENT_ADDR, OPERATION, TABLE_NAME, ROW_KEY,
                                 CHANGES, PREV_HASH, ROW_HASH)
     VALUES (head_seq, at_time, who, station, address, operation, table_name, row_key, changes, head_hash, hash);
-    UPDATE OUTAGE_HISTORY_HEAD SET SEQ = head_seq, ROW_HASH = hash;
 END $$;
 
--- The trigger of every recorded table.  Arguments: the key columns (comma
--- separated), the columns not recorded, the columns recorded without values.
+-- Moves the chain head to the last row, once per statement (a row updated
+-- once per history row would grow without end within a long transaction).
+CREATE OR REPLACE FUNCTION outage_history_head() RETURNS TRIGGER
+LANGUAGE plpgsql SECURITY DEFINER
+AS $$
+BEGIN
+    UPDATE OUTAGE_HISTORY_HEAD SET (SEQ, ROW_HASH) =
+        (SELECT h.SEQ, h.ROW_HASH FROM OUTAGE_HISTORY h ORDER BY h.SEQ DESC LIMIT 1)
+    WHERE SEQ < (SELECT max(h.SEQ) FROM OUTAGE_HISTORY h);
+    RETURN NULL;
+END $$;
+
+-- The trigger of every recorded table.  Runs as the owner of the tables, so
+-- users need no right on them; the search path is fixed below.  Arguments
+-- (comma separated column lists): the key, the columns not recorded, the
+-- columns recorded without values, the date columns.
 CREATE OR REPLACE FUNCTION outage_history_record() RETURNS TRIGGER
 LANGUAGE plpgsql SECURITY DEFINER
 AS $$
@@ -255,16 +276,13 @@ DECLARE
     keys TEXT[] := string_to_array(lower(TG_ARGV[0]), ',');
     skipped TEXT[] := string_to_array(lower(TG_ARGV[1]), ',');
     hidden TEXT[] := string_to_array(lower(TG_ARGV[2]), ',');
-    dates TEXT[];
+    dates TEXT[] := string_to_array(lower(TG_ARGV[3]), ',');
     changes JSONB := '{}';
     column_name TEXT;
     old_value JSONB;
     new_value JSONB;
     operation TEXT := lower(TG_OP);
 BEGIN
-    SELECT array_agg(a.attname::text) INTO dates FROM pg_attribute a
-    WHERE a.attrelid = TG_RELID AND a.attnum > 0 AND NOT a.attisdropped
-      AND a.atttypid = 'timestamp'::regtype;
     FOR column_name IN SELECT jsonb_object_keys(any_row) LOOP
         CONTINUE WHEN column_name = ANY (skipped);
         old_value := old_row -> column_name;
@@ -297,31 +315,50 @@ END $$;
 -- user could put objects into.
 DO $$
 BEGIN
-    EXECUTE format('ALTER FUNCTION outage_history_append(TEXT, TEXT, TEXT, TEXT) SET search_path = %I, pg_temp',
-                   current_schema());
     EXECUTE format('ALTER FUNCTION outage_history_record() SET search_path = %I, pg_temp', current_schema());
+    EXECUTE format('ALTER FUNCTION outage_history_head() SET search_path = %I, pg_temp', current_schema());
 END $$;
 REVOKE ALL ON FUNCTION outage_history_append(TEXT, TEXT, TEXT, TEXT) FROM PUBLIC;
 REVOKE ALL ON OUTAGE_HISTORY, OUTAGE_HISTORY_HEAD FROM PUBLIC;
 GRANT SELECT ON OUTAGE_HISTORY, OUTAGE_HISTORY_HEAD TO PUBLIC;
 
 CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY AFTER INSERT OR UPDATE OR DELETE ON KESTRUNS
-    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_KESTRUNS', 'HWO_EDIT', '');
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_KESTRUNS', 'HWO_EDIT', '', 'DATE_TIME_OFF,DATE_TIME_ON');
+CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON KESTRUNS
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
 CREATE OR REPLACE TRIGGER KESTRUN_GRRES_HISTORY AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_GRRES
-    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_GRRES', '', '');
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_GRRES', '', '', 'CREATE_DATE,DELETE_DATE');
+CREATE OR REPLACE TRIGGER KESTRUN_GRRES_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_GRRES
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
 CREATE OR REPLACE TRIGGER KESTRUN_RES_HISTORY AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_RES
-    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_RES', '', '');
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_RES', '', '', 'CREATE_DATE,DELETE_DATE');
+CREATE OR REPLACE TRIGGER KESTRUN_RES_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_RES
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
 CREATE OR REPLACE TRIGGER KESTRUN_RES_IN_GR_HISTORY AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_RES_IN_GR
-    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_GRRES,ID_RES', '', '');
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_GRRES,ID_RES', '', '', 'CREATE_DATE,DELETE_DATE');
+CREATE OR REPLACE TRIGGER KESTRUN_RES_IN_GR_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_RES_IN_GR
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
 CREATE OR REPLACE TRIGGER USER_PSW_HISTORY AFTER INSERT OR UPDATE OR DELETE ON USER_PSW
-    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM', '', '');
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM', '', '', '');
+CREATE OR REPLACE TRIGGER USER_PSW_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON USER_PSW
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
 CREATE OR REPLACE TRIGGER QVL_USER_PSW_HISTORY AFTER INSERT OR UPDATE OR DELETE ON QVL_USER_PSW
-    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM', '', 'PWD');
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM', '', 'PWD', '');
+CREATE OR REPLACE TRIGGER QVL_USER_PSW_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON QVL_USER_PSW
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
 CREATE OR REPLACE TRIGGER QVL_PROGRAMMEXE_HISTORY AFTER INSERT OR UPDATE OR DELETE ON QVL_PROGRAMMEXE
-    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_PROGRAMMEXE', '', '');
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_PROGRAMMEXE', '', '', '');
+CREATE OR REPLACE TRIGGER QVL_PROGRAMMEXE_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON QVL_PROGRAMMEXE
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
 CREATE OR REPLACE TRIGGER QVL_PROG_FOR_USER_HISTORY AFTER INSERT OR UPDATE OR DELETE ON QVL_PROG_FOR_USER
-    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM,ID_PROGRAMM', '', '');
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM,ID_PROGRAMM', '', '', '');
+CREATE OR REPLACE TRIGGER QVL_PROG_FOR_USER_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON QVL_PROG_FOR_USER
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
 CREATE OR REPLACE TRIGGER QVL_GROUP_FOR_USER_HISTORY AFTER INSERT OR UPDATE OR DELETE ON QVL_GROUP_FOR_USER
-    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM,ID_PROGRAMM,ID_GROUP', '', '');
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM,ID_PROGRAMM,ID_GROUP', '', '', '');
+CREATE OR REPLACE TRIGGER QVL_GROUP_FOR_USER_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON QVL_GROUP_FOR_USER
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
 CREATE OR REPLACE TRIGGER QVL_GROUP_FOR_PROG_HISTORY AFTER INSERT OR UPDATE OR DELETE ON QVL_GROUP_FOR_PROG
-    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_GROUP,ID_PROGRAMM', '', '');
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_GROUP,ID_PROGRAMM', '', '', '');
+CREATE OR REPLACE TRIGGER QVL_GROUP_FOR_PROG_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON QVL_GROUP_FOR_PROG
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();

@@ -73,7 +73,9 @@ QString beforeHistoryVersions(DbServerKind kind)
     if (kind == DbServerKind::Postgres)
         return QStringLiteral(
                    "DO $$ BEGIN PERFORM outage_history_append('%1', 'KESTRUNS', '[' || ID_KESTRUNS || ']', (%2)::text) "
-                   "FROM KESTRUNS ORDER BY ID_KESTRUNS; END $$;\n")
+                   "FROM KESTRUNS ORDER BY ID_KESTRUNS; "
+                   "UPDATE OUTAGE_HISTORY_HEAD SET (SEQ, ROW_HASH) = (SELECT h.SEQ, h.ROW_HASH FROM OUTAGE_HISTORY h "
+                   "ORDER BY h.SEQ DESC LIMIT 1) WHERE SEQ < (SELECT max(h.SEQ) FROM OUTAGE_HISTORY h); END $$;\n")
             .arg(operation, changes);
     return QStringLiteral(
                "INSERT INTO OUTAGE_HISTORY_ENTRY (OPERATION, TABLE_NAME, ROW_KEY, CHANGES) "
