@@ -165,3 +165,200 @@ CREATE TABLE OUTAGE_SCHEMA (
     VERSION INTEGER NOT NULL
 );
 INSERT INTO OUTAGE_SCHEMA (VERSION) VALUES (3);
+
+-- History of changes.  Every insert, update and delete of an outage, of the
+-- company structure and of the user tables leaves one row here, written by
+-- the triggers below in the change's own transaction:
+--   CHANGED_AT   server time of the change, UTC
+--   LOGIN        the server's session user (the person who logged on)
+--   WORKSTATION  what the program set as outage.workstation on its
+--                connection, else the connection's application_name
+--   CLIENT_ADDR  the address the server saw the connection come from
+--   OPERATION    insert, update or delete (an update that sets DEL_PROP to 1
+--                is the program's delete and is recorded as delete)
+--   ROW_KEY      the changed row's key as a JSON array, e.g. [12]
+--   CHANGES      a JSON object {"COLUMN": [old, new], ...} of the changed
+--                columns; a password is never recorded, only that it changed
+--                ("***").  The busy mark (HWO_EDIT) is not a change.
+-- ROW_HASH chains each row to the one before: SHA-256 (hex) over PREV_HASH
+-- and the row's fields, each written as its UTF-8 byte length, ':' and the
+-- text, or '-' for NULL, in the order PREV_HASH, SEQ, CHANGED_AT
+-- ('YYYY-MM-DD HH:MM:SS'), LOGIN, WORKSTATION, CLIENT_ADDR, OPERATION,
+-- TABLE_NAME, ROW_KEY, CHANGES.  Writers take one lock, so concurrent changes
+-- make one chain, without gaps.  OUTAGE_HISTORY_HEAD holds the last SEQ and
+-- hash (brought up at the end of each statement), so that removing the last
+-- rows shows too.
+-- Only the owner of these tables may change them; everybody may read them.
+CREATE TABLE OUTAGE_HISTORY (
+    SEQ         BIGINT NOT NULL PRIMARY KEY,
+    CHANGED_AT  TIMESTAMP(0) NOT NULL,
+    LOGIN       TEXT,
+    WORKSTATION TEXT,
+    CLIENT_ADDR TEXT,
+    OPERATION   TEXT NOT NULL,
+    TABLE_NAME  TEXT NOT NULL,
+    ROW_KEY     TEXT NOT NULL,
+    CHANGES     TEXT NOT NULL,
+    PREV_HASH   TEXT NOT NULL,
+    ROW_HASH    TEXT NOT NULL
+);
+CREATE INDEX OUTAGE_HISTORY_ROW ON OUTAGE_HISTORY (TABLE_NAME, ROW_KEY);
+
+CREATE TABLE OUTAGE_HISTORY_HEAD (
+    SEQ      BIGINT NOT NULL,
+    ROW_HASH TEXT NOT NULL
+);
+INSERT INTO OUTAGE_HISTORY_HEAD (SEQ, ROW_HASH)
+VALUES (0, '0000000000000000000000000000000000000000000000000000000000000000');
+
+-- Recording changes in the history: everything from here on can run again.
+CREATE OR REPLACE FUNCTION outage_history_field(value TEXT) RETURNS TEXT
+LANGUAGE sql IMMUTABLE
+AS $$ SELECT CASE WHEN value IS NULL THEN '-' ELSE octet_length(value)::text || ':' || value END $$;
+
+-- Appends one row to the chain.  Only the owner may run it: the trigger
+-- function below (which runs as the owner) and outage-admin upgrade.
+CREATE OR REPLACE FUNCTION outage_history_append(operation TEXT, table_name TEXT, row_key TEXT, changes TEXT)
+RETURNS VOID LANGUAGE plpgsql
+AS $$
+DECLARE
+    head_seq BIGINT;
+    head_hash TEXT;
+    at_time TIMESTAMP(0) := date_trunc('second', clock_timestamp() AT TIME ZONE 'UTC');
+    who TEXT := session_user;
+    station TEXT := coalesce(nullif(current_setting('outage.workstation', true), ''),
+                             nullif(current_setting('application_name', true), ''));
+    address TEXT := host(inet_client_addr());
+    hash TEXT;
+BEGIN
+    -- One writer at a time appends; the last row is read after the lock,
+    -- so it is the last one committed.
+    PERFORM pg_advisory_xact_lock(7180324001);
+    SELECT h.SEQ, h.ROW_HASH INTO head_seq, head_hash FROM OUTAGE_HISTORY h ORDER BY h.SEQ DESC LIMIT 1;
+    IF NOT FOUND THEN
+        SELECT h.SEQ, h.ROW_HASH INTO head_seq, head_hash FROM OUTAGE_HISTORY_HEAD h;
+    END IF;
+    head_seq := head_seq + 1;
+    hash := encode(sha256(convert_to(
+        outage_history_field(head_hash) || outage_history_field(head_seq::text) ||
+        outage_history_field(to_char(at_time, 'YYYY-MM-DD HH24:MI:SS')) || outage_history_field(who) ||
+        outage_history_field(station) || outage_history_field(address) || outage_history_field(operation) ||
+        outage_history_field(table_name) || outage_history_field(row_key) || outage_history_field(changes),
+        'UTF8')), 'hex');
+    INSERT INTO OUTAGE_HISTORY (SEQ, CHANGED_AT, LOGIN, WORKSTATION, CLIENT_ADDR, OPERATION, TABLE_NAME, ROW_KEY,
+                                CHANGES, PREV_HASH, ROW_HASH)
+    VALUES (head_seq, at_time, who, station, address, operation, table_name, row_key, changes, head_hash, hash);
+END $$;
+
+-- Moves the chain head to the last row, once per statement (a row updated
+-- once per history row would grow without end within a long transaction).
+CREATE OR REPLACE FUNCTION outage_history_head() RETURNS TRIGGER
+LANGUAGE plpgsql SECURITY DEFINER
+AS $$
+BEGIN
+    UPDATE OUTAGE_HISTORY_HEAD SET (SEQ, ROW_HASH) =
+        (SELECT h.SEQ, h.ROW_HASH FROM OUTAGE_HISTORY h ORDER BY h.SEQ DESC LIMIT 1)
+    WHERE SEQ < (SELECT max(h.SEQ) FROM OUTAGE_HISTORY h);
+    RETURN NULL;
+END $$;
+
+-- The trigger of every recorded table.  Runs as the owner of the tables, so
+-- users need no right on them; the search path is fixed below.  Arguments
+-- (comma separated column lists): the key, the columns not recorded, the
+-- columns recorded without values, the date columns.
+CREATE OR REPLACE FUNCTION outage_history_record() RETURNS TRIGGER
+LANGUAGE plpgsql SECURITY DEFINER
+AS $$
+DECLARE
+    old_row JSONB := CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD) END;
+    new_row JSONB := CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW) END;
+    any_row JSONB := coalesce(new_row, old_row);
+    keys TEXT[] := string_to_array(lower(TG_ARGV[0]), ',');
+    skipped TEXT[] := string_to_array(lower(TG_ARGV[1]), ',');
+    hidden TEXT[] := string_to_array(lower(TG_ARGV[2]), ',');
+    dates TEXT[] := string_to_array(lower(TG_ARGV[3]), ',');
+    changes JSONB := '{}';
+    column_name TEXT;
+    old_value JSONB;
+    new_value JSONB;
+    operation TEXT := lower(TG_OP);
+BEGIN
+    FOR column_name IN SELECT jsonb_object_keys(any_row) LOOP
+        CONTINUE WHEN column_name = ANY (skipped);
+        old_value := old_row -> column_name;
+        new_value := new_row -> column_name;
+        IF jsonb_typeof(old_value) = 'null' THEN old_value := NULL; END IF;
+        IF jsonb_typeof(new_value) = 'null' THEN new_value := NULL; END IF;
+        CONTINUE WHEN old_value IS NOT DISTINCT FROM new_value;
+        IF column_name = ANY (hidden) THEN
+            old_value := CASE WHEN old_value IS NULL THEN NULL ELSE '"***"'::jsonb END;
+            new_value := CASE WHEN new_value IS NULL THEN NULL ELSE '"***"'::jsonb END;
+        ELSIF column_name = ANY (dates) THEN
+            -- Dates as the embedded server stores them: 'YYYY-MM-DD HH:MM:SS'.
+            old_value := to_jsonb(replace(old_value #>> '{}', 'T', ' '));
+            new_value := to_jsonb(replace(new_value #>> '{}', 'T', ' '));
+        END IF;
+        changes := changes || jsonb_build_object(upper(column_name), jsonb_build_array(old_value, new_value));
+    END LOOP;
+    IF changes = '{}'::jsonb THEN RETURN NULL; END IF;
+    IF TG_OP = 'UPDATE' AND any_row ? 'del_prop' AND (new_row ->> 'del_prop') = '1'
+       AND (old_row ->> 'del_prop') IS DISTINCT FROM '1' THEN
+        operation := 'delete';
+    END IF;
+    PERFORM outage_history_append(operation, upper(TG_TABLE_NAME),
+        '[' || (SELECT string_agg(any_row ->> k, ',' ORDER BY n) FROM unnest(keys) WITH ORDINALITY AS u(k, n)) || ']',
+        changes::text);
+    RETURN NULL;
+END $$;
+
+-- A fixed search path: the schema these tables are made in, then nothing a
+-- user could put objects into.
+DO $$
+BEGIN
+    EXECUTE format('ALTER FUNCTION outage_history_record() SET search_path = %I, pg_temp', current_schema());
+    EXECUTE format('ALTER FUNCTION outage_history_head() SET search_path = %I, pg_temp', current_schema());
+END $$;
+REVOKE ALL ON FUNCTION outage_history_append(TEXT, TEXT, TEXT, TEXT) FROM PUBLIC;
+REVOKE ALL ON OUTAGE_HISTORY, OUTAGE_HISTORY_HEAD FROM PUBLIC;
+GRANT SELECT ON OUTAGE_HISTORY, OUTAGE_HISTORY_HEAD TO PUBLIC;
+
+CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY AFTER INSERT OR UPDATE OR DELETE ON KESTRUNS
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_KESTRUNS', 'HWO_EDIT', '', 'DATE_TIME_OFF,DATE_TIME_ON');
+CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON KESTRUNS
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
+CREATE OR REPLACE TRIGGER KESTRUN_GRRES_HISTORY AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_GRRES
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_GRRES', '', '', 'CREATE_DATE,DELETE_DATE');
+CREATE OR REPLACE TRIGGER KESTRUN_GRRES_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_GRRES
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
+CREATE OR REPLACE TRIGGER KESTRUN_RES_HISTORY AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_RES
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_RES', '', '', 'CREATE_DATE,DELETE_DATE');
+CREATE OR REPLACE TRIGGER KESTRUN_RES_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_RES
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
+CREATE OR REPLACE TRIGGER KESTRUN_RES_IN_GR_HISTORY AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_RES_IN_GR
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_GRRES,ID_RES', '', '', 'CREATE_DATE,DELETE_DATE');
+CREATE OR REPLACE TRIGGER KESTRUN_RES_IN_GR_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_RES_IN_GR
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
+CREATE OR REPLACE TRIGGER USER_PSW_HISTORY AFTER INSERT OR UPDATE OR DELETE ON USER_PSW
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM', '', '', '');
+CREATE OR REPLACE TRIGGER USER_PSW_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON USER_PSW
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
+CREATE OR REPLACE TRIGGER QVL_USER_PSW_HISTORY AFTER INSERT OR UPDATE OR DELETE ON QVL_USER_PSW
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM', '', 'PWD', '');
+CREATE OR REPLACE TRIGGER QVL_USER_PSW_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON QVL_USER_PSW
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
+CREATE OR REPLACE TRIGGER QVL_PROGRAMMEXE_HISTORY AFTER INSERT OR UPDATE OR DELETE ON QVL_PROGRAMMEXE
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_PROGRAMMEXE', '', '', '');
+CREATE OR REPLACE TRIGGER QVL_PROGRAMMEXE_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON QVL_PROGRAMMEXE
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
+CREATE OR REPLACE TRIGGER QVL_PROG_FOR_USER_HISTORY AFTER INSERT OR UPDATE OR DELETE ON QVL_PROG_FOR_USER
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM,ID_PROGRAMM', '', '', '');
+CREATE OR REPLACE TRIGGER QVL_PROG_FOR_USER_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON QVL_PROG_FOR_USER
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
+CREATE OR REPLACE TRIGGER QVL_GROUP_FOR_USER_HISTORY AFTER INSERT OR UPDATE OR DELETE ON QVL_GROUP_FOR_USER
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('TABNUM,ID_PROGRAMM,ID_GROUP', '', '', '');
+CREATE OR REPLACE TRIGGER QVL_GROUP_FOR_USER_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON QVL_GROUP_FOR_USER
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
+CREATE OR REPLACE TRIGGER QVL_GROUP_FOR_PROG_HISTORY AFTER INSERT OR UPDATE OR DELETE ON QVL_GROUP_FOR_PROG
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_GROUP,ID_PROGRAMM', '', '', '');
+CREATE OR REPLACE TRIGGER QVL_GROUP_FOR_PROG_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON QVL_GROUP_FOR_PROG
+    FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();

@@ -2,9 +2,11 @@
 
 #include "admin/admin_command.h"
 #include "admin/postgres_database_creation.h"
+#include "platform/host_info.h"
 #include "platform/sql/db_error.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
+#include "platform/sql/history_author.h"
 #include "platform/sql/schema_setup.h"
 
 #include <QDir>
@@ -20,6 +22,12 @@ void setLogonValues(DbSession& session, const AdminArguments& args, const QStrin
     // Reports and demo registers of a million outages may run long; the
     // operator, not a timer, decides when to stop them.
     session.setTimeouts(DbTimeouts::none());
+    // What the admin tool changes, the history ascribes to the account that
+    // ran it (PostgreSQL records its own session user instead).
+    const QString account = qEnvironmentVariable("USER");
+    SetHistoryAuthor(session,
+                     QStringLiteral("outage-admin") + (account.isEmpty() ? QString() : QLatin1Char(':') + account),
+                     computerName());
 }
 
 QString sqlitePath(const QString& connectId)

@@ -7,6 +7,7 @@
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
 #include "platform/sql/db_error.h"
+#include "platform/sql/history_author.h"
 #include "platform/ui/dialog_service.h"
 
 #include <exception>
@@ -52,6 +53,10 @@ int TLoginWithQuery::CheckLogin(const QString& name, const QString& password)
             FormActivate();
             return 0;
         }
+        // The history the database writes names this user and workstation
+        // on both servers from now on (the login address too).
+        const QString station = session().ComputerName.isEmpty() ? host : session().ComputerName;
+        for (DbSession* db : {&base_.ADatabase, &base_.BDatabase}) SetHistoryAuthor(*db, shownName, station);
         result = CheckRights(*user);
         // Recorded whatever the rights check answered.
         RecordLoginAddress(base_, session().UserTabNum, host);

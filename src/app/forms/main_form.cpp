@@ -15,6 +15,7 @@
 #include "db/schema_version.h"
 #include "db/server_label.h"
 #include "editing/forms/editing_dialogs.h"
+#include "editing/forms/outage_history_dialog.h"
 #include "exchange/forms/exchange_commands.h"
 #include "exchange/forms/register_export_command.h"
 #include "exchange/forms/register_print.h"
@@ -147,6 +148,11 @@ void TMainForm::buildMenus()
     N4 = action(N3, QStringLiteral("N4"), QStringLiteral("&Изменить"), &TMainForm::SpeedButton3_1Click);
     N5 = action(N3, QStringLiteral("N5"), QStringLiteral("&Добавить"), &TMainForm::SpeedButton3_2Click);
     N6 = action(N3, QStringLiteral("N6"), QStringLiteral("&Удалить"), &TMainForm::SpeedButton3_3Click);
+    N3->addSeparator();
+    QAction* history = N3->addAction(QStringLiteral("&История изменений"));
+    history->setObjectName(QStringLiteral("NHistory"));
+    connect(history, &QAction::triggered, this,
+            [this] { ShowOutageHistory(this, base_, PageControl1 ? PageControl1->currentRecordId() : 0); });
     // Enter and Delete act on the selected outage only while a grid has the
     // focus: in the name field and the lists they keep their own meaning.
     // The grids take them (in the constructor); the menu shows them.

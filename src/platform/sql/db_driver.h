@@ -78,6 +78,10 @@ public:
     virtual bool tableExists(const QString& name) = 0;
     // PostgreSQL's application_name; nothing elsewhere.
     virtual void setApplicationName(const QString& name) = 0;
+    // Who makes the changes on this connection and from where, as the history
+    // triggers record them.  PostgreSQL records its own session user and takes
+    // only the workstation (outage.workstation); SQLite's triggers ask both.
+    virtual void setHistoryAuthor(const QString& login, const QString& workstation) = 0;
 
 protected:
     // A COMMIT or ROLLBACK statement text runs as the session's own commit

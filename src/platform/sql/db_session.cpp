@@ -2,6 +2,7 @@
 
 #include "platform/sql/db_driver.h"
 #include "platform/sql/db_error.h"
+#include "platform/sql/history_author.h"
 #include "platform/sql/postgres_driver.h"
 #include "platform/sql/session_label.h"
 #include "platform/sql/sqlite_driver.h"
@@ -11,7 +12,11 @@
 
 DbSession::DbSession() = default;
 
-DbSession::~DbSession() { logOff(); }
+DbSession::~DbSession()
+{
+    logOff();
+    ForgetHistoryAuthor(this);
+}
 
 void DbSession::setLogon(const QString& database, const QString& user, const QString& password)
 {
@@ -132,6 +137,7 @@ void DbSession::logOn()
                 driver_ = std::make_unique<PostgresDriver>(database_, user_, password_, timeouts_, tls_);
                 break;
         }
+        ApplyHistoryAuthor(this, *driver_);
     }
     // Outside the lock: the callback may wait for another thread that itself
     // waits for this session.

@@ -568,11 +568,24 @@ void PostgresDriver::setApplicationName(const QString& name)
         cut.chop(1);
         if (!cut.isEmpty() && cut.back().isHighSurrogate()) cut.chop(1);
     }
-    const QByteArray bytes = cut.toUtf8();
-    const char* values[] = {bytes.constData()};
-    const Oid types[] = {kText};
-    const char* sql = "SELECT set_config('application_name', $1, false)";
-    ResultGuard result{awaitAnswer(conn_ && PQsendQueryParams(conn_, sql, 1, types, values, nullptr, nullptr, 0), sql)};
+    setSessionValue("application_name", cut);
+}
+
+void PostgresDriver::setHistoryAuthor(const QString&, const QString& workstation)
+{
+    // The server records its own session user; the login the program names
+    // is not asked.
+    setSessionValue("outage.workstation", workstation);
+}
+
+void PostgresDriver::setSessionValue(const char* setting, const QString& value)
+{
+    const QByteArray name(setting);
+    const QByteArray bytes = value.toUtf8();
+    const char* values[] = {name.constData(), bytes.constData()};
+    const Oid types[] = {kText, kText};
+    const char* sql = "SELECT set_config($1, $2, false)";
+    ResultGuard result{awaitAnswer(conn_ && PQsendQueryParams(conn_, sql, 2, types, values, nullptr, nullptr, 0), sql)};
     if (PQresultStatus(result.r) != PGRES_TUPLES_OK) {
         const char* state = result.r ? PQresultErrorField(result.r, PG_DIAG_SQLSTATE) : nullptr;
         throw DbError(connectionMessage(), {}, state ? QString::fromLatin1(state) : QStringLiteral("08006"));

@@ -45,8 +45,11 @@ public:
     // libpq: what ALTER ROLE ... PASSWORD takes so that the clear password
     // reaches neither the server nor its log.
     QString encryptPassword(const QString& role, const QString& password);
+    void setHistoryAuthor(const QString& login, const QString& workstation) override;
 
 private:
+    // Sets a run-time parameter for the rest of the connection; throws DbError.
+    void setSessionValue(const char* setting, const QString& value);
     // A statement's bound values as libpq takes them.
     struct Parameters {
         Parameters(const QStringList& bindNames, const std::vector<DbStatement::Variable>& variables,

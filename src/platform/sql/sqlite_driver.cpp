@@ -3,6 +3,7 @@
 #include "platform/private_file.h"
 #include "platform/sql/db_error.h"
 #include "platform/sql/fetch_progress.h"
+#include "platform/sql/history_hash.h"
 #include "platform/sql/sql_date_text.h"
 #include "platform/sql/sql_dialect.h"
 #include "platform/sql/sqlite_cursors.h"
@@ -58,6 +59,38 @@ void toDateFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_text(context, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
 }
 
+// outage_history_hash(10 fields): the history chain's link (history_hash.h).
+void historyHashFunction(sqlite3_context* context, int count, sqlite3_value** args)
+{
+    HistoryHashFields fields;
+    for (int i = 0; i < count && i < int(fields.size()); ++i) {
+        if (sqlite3_value_type(args[i]) == SQLITE_NULL) continue;
+        fields[size_t(i)] = fromUtf8(sqlite3_value_text(args[i]), sqlite3_value_bytes(args[i]));
+    }
+    const QByteArray hash = HistoryRowHash(fields).toLatin1();
+    sqlite3_result_text(context, hash.constData(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+}
+
+void resultOrNull(sqlite3_context* context, const QByteArray& text)
+{
+    if (text.isNull())
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// outage_login() and outage_workstation(): the author the program named for
+// this connection, NULL when it named none.
+void historyLoginFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    resultOrNull(context, static_cast<const SqliteDriver*>(sqlite3_user_data(context))->historyLogin());
+}
+
+void historyWorkstationFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    resultOrNull(context, static_cast<const SqliteDriver*>(sqlite3_user_data(context))->historyWorkstation());
+}
+
 // The library keeps no count of its memory: the count takes a process-wide
 // lock on every allocation, which a long read makes many thousand times.
 // Must come before the first connection; later it is refused, harmlessly.
@@ -105,6 +138,14 @@ SqliteDriver::SqliteDriver(const QString& filePath, const DbTimeouts& timeouts)
     sqlite3_create_function_v2(db_, "upper", 1, flags, nullptr, upperFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "to_date", 2, flags, nullptr, toDateFunction, nullptr, nullptr, nullptr);
+    // Used by the history triggers, which run whatever the statement.
+    const int triggerFlags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(db_, "outage_history_hash", 10, triggerFlags | SQLITE_DETERMINISTIC, nullptr,
+                               historyHashFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "outage_login", 0, triggerFlags, this, historyLoginFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db_, "outage_workstation", 0, triggerFlags, this, historyWorkstationFunction, nullptr,
+                               nullptr, nullptr);
     try {
         run("PRAGMA case_sensitive_like = ON");
         // Reading the catalogue fails at once when the file is not a database.
@@ -155,6 +196,12 @@ void SqliteDriver::createDatabaseFile(const QString& filePath)
     if (!message.isEmpty())
         throw DbError(QStringLiteral("Cannot create database \"%1\": %2").arg(filePath, message), {},
                       QStringLiteral("08001"));
+}
+
+void SqliteDriver::setHistoryAuthor(const QString& login, const QString& workstation)
+{
+    historyLogin_ = login.isEmpty() ? QByteArray() : login.toUtf8();
+    historyWorkstation_ = workstation.isEmpty() ? QByteArray() : workstation.toUtf8();
 }
 
 void SqliteDriver::fail(int code, const QString& statementText) const
@@ -217,8 +264,8 @@ std::unique_ptr<DbCursor> SqliteDriver::execute(const QString& sql, const std::v
     // Oracle's transaction begins with the first statement that changes data.
     // A PRAGMA (a checkpoint, say) is never part of a transaction.
     const bool pragma = sql.trimmed().startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive);
-    const bool changes = kind == StatementKind::Change ||
-                         (kind == StatementKind::Query && !pragma && !sqlite3_stmt_readonly(stmt));
+    const bool changes =
+        kind == StatementKind::Change || (kind == StatementKind::Query && !pragma && !sqlite3_stmt_readonly(stmt));
     bool began = false;
     if (changes && kind != StatementKind::Ddl && !inTransaction()) {
         // The write lock is taken at once, where the wait for it is bounded by

@@ -35,6 +35,9 @@ public:
     void executeScript(const QString& script) override;
     bool tableExists(const QString& name) override;
     void setApplicationName(const QString&) override {}
+    void setHistoryAuthor(const QString& login, const QString& workstation) override;
+    const QByteArray& historyLogin() const { return historyLogin_; }
+    const QByteArray& historyWorkstation() const { return historyWorkstation_; }
 
 private:
     void run(const char* sql, const QString& statementText = {});
@@ -45,4 +48,6 @@ private:
 
     sqlite3* db_ = nullptr;
     std::unique_ptr<SqliteStatementCache> statements_;
+    QByteArray historyLogin_;  // UTF-8; null when not named
+    QByteArray historyWorkstation_;
 };
