@@ -47,6 +47,12 @@ BEGIN
     FOR name IN SELECT sequencename FROM pg_sequences WHERE schemaname = 'public' LOOP
         EXECUTE format('ALTER SEQUENCE public.%I OWNER TO outage_owner', name);
     END LOOP;
+    -- The history's recording functions run with their owner's rights
+    -- (SECURITY DEFINER): the owner role, not the superuser that made them.
+    FOR name IN SELECT p.oid::regprocedure::text FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+                WHERE n.nspname = 'public' AND p.proname LIKE 'outage\_history\_%' LOOP
+        EXECUTE format('ALTER FUNCTION %s OWNER TO outage_owner', name);
+    END LOOP;
 END
 $roles$;
 
@@ -61,7 +67,7 @@ GRANT USAGE ON SCHEMA public TO outage_dispatcher, outage_observer, outage_admin
 -- user tables without the password column.
 GRANT SELECT ON KESTRUNS, KESTRUN_GRRES, KESTRUN_RES, KESTRUN_RES_IN_GR, SRV, DUAL, OUTAGE_SERVER, OUTAGE_SCHEMA, USER_PSW,
     QVL_PROGRAMMEXE, QVL_PROG_FOR_USER, QVL_GROUP_FOR_USER, QVL_GROUP_FOR_PROG,
-    OUTAGE_MIRROR_JOURNAL, OUTAGE_MIRROR_APPLIED, OUTAGE_MIRROR_SET_ASIDE
+    OUTAGE_MIRROR_JOURNAL, OUTAGE_MIRROR_APPLIED, OUTAGE_MIRROR_SET_ASIDE, OUTAGE_HISTORY, OUTAGE_HISTORY_HEAD
     TO outage_dispatcher, outage_observer, outage_admin, outage_head;
 GRANT SELECT (TABNUM, NAME, IPADR, WENABLED, ALLNAME, IP) ON QVL_USER_PSW
     TO outage_dispatcher, outage_observer, outage_admin, outage_head;

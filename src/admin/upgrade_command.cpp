@@ -16,6 +16,7 @@
 #include "admin/admin_database.h"
 #include "admin/program_rights.h"
 #include "admin/user_roles_setup.h"
+#include "db/history_setup.h"
 #include "db/mirror_journal.h"
 #include "db/schema_version.h"
 #include "db/server_number.h"
@@ -178,6 +179,9 @@ int runUpgrade(const AdminArguments& args)
         throw AdminFailure(QStringLiteral("cannot create the catch-up journal tables"));
     const QStringList checked = AddSqliteLengthChecks(session);
     if (!checked.isEmpty()) done << QStringLiteral("length checks added to ") + checked.join(QStringLiteral(", "));
+    // After the length checks: rebuilding a table drops its triggers, and
+    // this puts the history's back.
+    if (AddHistory(session)) done << QStringLiteral("history of changes started, with each stored outage as it stood");
 
     if (postgres) {
         DbStatement widen(&session);

@@ -22,6 +22,8 @@ TEST_P(AdminHistory, ListsTheChangesOfAnOutageAndVerifiesTheChain)
         QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, REASON, DEL_PROP) VALUES (5, 0, 'Гроза#', 0)"));
     db->exec(QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, DEL_PROP) VALUES (6, 0, 0)"));
     db->exec(QStringLiteral("UPDATE KESTRUNS SET REASON = 'Ветер, гололёд#' WHERE ID_KESTRUNS = 5"));
+    // Roles serve the whole cluster: one left by an earlier run is dropped.
+    if (GetParam() == Backend::Postgres) db->exec(QStringLiteral("DROP ROLE IF EXISTS \"иванов\""));
     const AdminResult added = runAdmin(QStringList{"user", "add"} + databaseArgs(*db) +
                                            QStringList{"--tabnum", "17", "--login", "Иванов", "--name", "Иванов И. И.",
                                                        "--level", "1", "--password-stdin"},
@@ -38,7 +40,11 @@ TEST_P(AdminHistory, ListsTheChangesOfAnOutageAndVerifiesTheChain)
 
     const AdminResult all = history({});
     ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
-    EXPECT_TRUE(all.out.contains(QStringLiteral("QVL_USER_PSW [17],PWD,,***"))) << all.out.toStdString();
+    // SQLite keeps the password's hash in PWD: its change shows, hidden; on
+    // PostgreSQL the server keeps the password and PWD stays empty.
+    if (GetParam() == Backend::Sqlite)
+        EXPECT_TRUE(all.out.contains(QStringLiteral("QVL_USER_PSW [17],PWD,,***"))) << all.out.toStdString();
+    EXPECT_TRUE(all.out.contains(QStringLiteral("QVL_USER_PSW [17],NAME,,Иванов"))) << all.out.toStdString();
     EXPECT_FALSE(all.out.contains(QStringLiteral("Пароль-1")));
 
     const AdminResult intact = history({"--verify"});

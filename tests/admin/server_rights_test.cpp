@@ -191,6 +191,10 @@ TEST_F(ServerRights, EveryForbiddenChangeIsRefusedByTheServerAndNothingChanges)
         {"GRANT outage_admin TO CURRENT_USER", all},
         {"ALTER ROLE CURRENT_USER SUPERUSER", all},
         {"SET ROLE outage_owner", all},
+        {"UPDATE OUTAGE_HISTORY SET LOGIN = 'someone_else'", all},
+        {"DELETE FROM OUTAGE_HISTORY", all},
+        {"TRUNCATE OUTAGE_HISTORY", all},
+        {"UPDATE OUTAGE_HISTORY_HEAD SET SEQ = 0", all},
     };
     const QString before = snapshot();
     for (const auto& [level, account] : accounts) {
