@@ -68,11 +68,12 @@ protected:
             author.login = QStringLiteral("hist_%1_%2")
                                .arg(name.toLower())
                                .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
-            db->exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(author.login));
+            // The test clusters ask every role but the superuser for its password.
+            db->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'history-test'").arg(author.login));
             roles << author.login;
             db->exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE ON KESTRUNS TO %1").arg(author.login));
             db->exec(QStringLiteral("GRANT SELECT ON OUTAGE_HISTORY TO %1").arg(author.login));
-            target.setLogon(db->connectId(), author.login, {});
+            target.setLogon(db->connectId(), author.login, QStringLiteral("history-test"));
         } else {
             target.setLogon(db->connectId(), db->user(), {});
         }
