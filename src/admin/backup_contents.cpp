@@ -1,6 +1,11 @@
 #include "admin/backup_contents.h"
 
 #include "admin/admin_command.h"
+#include "db/history_verify.h"
+#include "platform/sql/db_driver.h"
+#include "platform/sql/db_session.h"
+
+#include <mutex>
 
 #include <algorithm>
 
@@ -63,4 +68,13 @@ QString describeTableCounts(const TableCounts& counts)
     return text;
 }
 
-void verifyRecordChain(DbSession&) {}
+void verifyRecordChain(DbSession& session)
+{
+    {
+        std::lock_guard lock(session.mutex());
+        if (!session.driver().tableExists(QStringLiteral("OUTAGE_HISTORY"))) return;  // made before the history
+    }
+    const HistoryVerdict verdict = VerifyHistory(session);
+    if (!verdict.intact)
+        throw AdminFailure(QStringLiteral("the history of changes in the copy does not verify: %1").arg(verdict.problem));
+}

@@ -34,7 +34,6 @@ void requireRegisterTables(const TableCounts& counts, const QString& what);
 QString describeTableCounts(const TableCounts& counts);
 
 // Further checks of a database's own records, run on a copy that can be
-// queried (an SQLite backup, a restored database).  The register keeps no
-// hash-chained history yet; when it does, the chain's verification belongs
-// here and fails the check by throwing AdminFailure.
+// queried (an SQLite backup, a restored database): the history's hash chain,
+// when the database has one, must verify; AdminFailure says where it breaks.
 void verifyRecordChain(DbSession& session);

@@ -227,6 +227,26 @@ TEST_P(AdminBackup, DamagedBackupIsRefusedAndNothingIsWritten)
     }
 }
 
+// A history row altered by someone with the owner's rights: the copy does
+// not pass its check (SQLite when it is made; a PostgreSQL archive, which no
+// server reads, when it is restored).
+TEST_P(AdminBackup, AHistoryThatDoesNotVerifyFailsTheCheck)
+{
+    db->exec(QStringLiteral("UPDATE OUTAGE_HISTORY SET LOGIN = 'someone_else' WHERE SEQ = 5"));
+    const AdminResult backup = backUp();
+    if (GetParam() == Backend::Sqlite) {
+        EXPECT_EQ(backup.exitCode, 1);
+        EXPECT_TRUE(backup.err.contains(QStringLiteral("does not verify"))) << backup.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(backupFile));
+        return;
+    }
+    ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    RestoreTarget target(GetParam());
+    const AdminResult restored = runAdmin(QStringList{"restore", backupFile} + target.args());
+    EXPECT_EQ(restored.exitCode, 1);
+    EXPECT_TRUE(restored.err.contains(QStringLiteral("does not verify"))) << restored.err.toStdString();
+}
+
 TEST_P(AdminBackup, ExistingFilesAndDatabasesAreReplacedOnlyWithForce)
 {
     session.logOff();
