@@ -5,6 +5,16 @@
 #include "db/mirror_journal.h"
 #include "platform/sql/db_session.h"
 
+#include <optional>
+
+namespace {
+
+struct LackedChanges {
+    std::optional<qint64> count;  // nothing: the other server could not be read
+    QString otherName;            // as the operator knows it
+    QString failure;              // why it could not be read
+};
+
 LackedChanges ReadLackedChanges(const AdminArguments& args, const QString& otherConnectId)
 {
     LackedChanges lacked;
@@ -24,6 +34,8 @@ LackedChanges ReadLackedChanges(const AdminArguments& args, const QString& other
     }
     return lacked;
 }
+
+}  // namespace
 
 void CheckBeforeBecomingMain(const AdminArguments& args, const QString& command)
 {

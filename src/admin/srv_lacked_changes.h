@@ -6,15 +6,6 @@
 #include "admin/admin_arguments.h"
 
 #include <QString>
-#include <optional>
-
-struct LackedChanges {
-    std::optional<qint64> count;  // nothing: the other server could not be read
-    QString otherName;            // as the operator knows it
-    QString failure;              // why it could not be read
-};
-
-LackedChanges ReadLackedChanges(const AdminArguments& args, const QString& otherConnectId);
 
 // Before a server becomes main: says what it lacks, and refuses (AdminFailure)
 // when that is something, or cannot be told, unless --force is given.

@@ -392,7 +392,8 @@ bool TMainForm::FormCreate()
     // Tables of another version are neither read nor changed; a database the
     // module could open before the log-on (SQLite, a shared account) is
     // checked before the log-on writes anything, any other right after it.
-    if (base_.ADatabase.isLoggedOn() && !SchemaVersionAccepted()) return false;
+    const bool checkedBeforeLogOn = base_.ADatabase.isLoggedOn();
+    if (checkedBeforeLogOn && !SchemaVersionAccepted()) return false;
     {
         TNoteLogin login(base_);
         login.UseCommandLine = true;
@@ -402,7 +403,7 @@ bool TMainForm::FormCreate()
         login.ShowModal();
         if (login.ProgramEndRequested()) return false;
     }
-    if (!SchemaVersionAccepted()) return false;
+    if (!checkedBeforeLogOn && !SchemaVersionAccepted()) return false;
 
     base_.RecheckServers();
     state.IntervalStart = 0;
