@@ -6,7 +6,7 @@
 #include "admin/report_options.h"
 #include "admin/structure_name_option.h"
 #include "app/page_controls.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "app/startup_values.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"

@@ -1,6 +1,6 @@
 #include "app/help_document.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // interval, the interval button's caption, the identity label and the six
 // page titles.
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 
 #include <QDate>
 #include <QString>

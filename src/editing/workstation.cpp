@@ -1,6 +1,6 @@
 #include "editing/workstation.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/oracle_base.h"
 #include "platform/host_info.h"
 

@@ -1,6 +1,6 @@
 #include "exchange/mail_folder_setting.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "platform/ini_file.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // and their rights into the shared user tables with plain INSERTs.  Used by
 // the login, password and main window tests.
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
 #include "platform/ini_file.h"

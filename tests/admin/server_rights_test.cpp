@@ -10,7 +10,7 @@
 #include "access/own_login_row.h"
 #include "access/server_roles.h"
 #include "admin/admin_process.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/oracle_base.h"
 #include "editing/save_outage.h"
 #include "platform/password_hash.h"

@@ -5,7 +5,7 @@
 // status line is gone.
 
 #include "app/forms/main_form.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/forms/error_ora_form.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"

@@ -1,6 +1,6 @@
 // The database error dialog and its report through ShowOraMessage.
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/db_test_support.h"
 #include "db/forms/error_ora_form.h"
 #include "support/scripted_dialogs.h"

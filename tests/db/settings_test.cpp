@@ -1,6 +1,6 @@
 // Settings of the database module from sdku.ini in the start folder.
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/db_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The date, time and interval dialogs driven offscreen.
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/editing_fixture.h"
 #include "editing/forms/dat_dlg.h"
 #include "editing/forms/date_field.h"

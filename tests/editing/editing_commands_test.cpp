@@ -4,7 +4,7 @@
 // messages of saving, and the failures after which nothing typed is lost.
 
 #include "app/forms/main_form.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/editing_fixture.h"
 #include "editing/entry_form_messages.h"
 #include "editing/forms/digit_mask_edit.h"

@@ -2,7 +2,7 @@
 // the longest values its fields take: nothing covers anything else and no
 // label or button loses part of its text.
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/editing_fixture.h"
 #include "editing/forms/digit_mask_edit.h"
 #include "editing/forms/edi_form.h"

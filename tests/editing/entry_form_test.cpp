@@ -2,7 +2,7 @@
 // controls, its text and amount fields, the layout by species, the group and
 // RES lists, and the close reminder.
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/editing_fixture.h"
 #include "editing/entry_form_messages.h"
 #include "editing/forms/digit_mask_edit.h"

@@ -5,7 +5,7 @@
 // another workstation holds shows it read-only, and the change command shows
 // what is stored once its busy mark is taken.
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/forms/error_ora_form.h"
 #include "editing/editing_fixture.h"
 #include "editing/entry_form_messages.h"

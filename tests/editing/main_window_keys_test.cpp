@@ -5,7 +5,7 @@
 // keys keep their own meaning.
 
 #include "app/forms/main_form.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/editing_fixture.h"
 #include "editing/entry_form_messages.h"
 #include "editing/forms/edi_form.h"

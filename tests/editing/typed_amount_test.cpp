@@ -2,7 +2,7 @@
 // anywhere in the field, then keys typed or a text pasted; what the field
 // shows, what it gives to store, and what the database holds after a save.
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/editing_fixture.h"
 #include "editing/entry_form_messages.h"
 #include "editing/forms/dat_dlg.h"

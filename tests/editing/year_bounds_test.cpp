@@ -5,7 +5,7 @@
 // 31 December included, which ends at 05:59 of 1 January.
 
 #include "app/forms/main_form.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "app/startup_values.h"
 #include "editing/editing_fixture.h"
 #include "editing/forms/interval_dlg.h"

@@ -8,7 +8,7 @@
 #include "qt_printers.h"
 #include "support/scripted_dialogs.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "platform/ui/string_grid.h"
 #include "register/forms/register_pages.h"
 

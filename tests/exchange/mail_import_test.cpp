@@ -7,7 +7,7 @@
 #include "qt_printers.h"
 #include "support/scripted_dialogs.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/editing_fixture.h"
 #include "editing/entry_form_messages.h"
 #include "editing/forms/edi_form.h"

@@ -8,7 +8,7 @@
 #include "qt_printers.h"
 #include "xlrd_reader.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "app/startup_values.h"
 #include "editing/editing_fixture.h"
 #include "editing/interval_rules.h"

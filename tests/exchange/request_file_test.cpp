@@ -6,7 +6,7 @@
 
 #include "qt_printers.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "platform/day_date.h"
 #include "platform/ini_file.h"
 #include "platform/text_codec.h"

@@ -2,7 +2,7 @@
 // interval chosen with the interval dialog, the breakdown, the table, the
 // charts, the export to .xlsx/.xls and PDF.
 #include "statistics/forms/statistics_form.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/forms/interval_dlg.h"
 #include "exchange/workbook_kind.h"
 #include "exchange/xlsx_writer.h"

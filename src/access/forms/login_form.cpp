@@ -2,7 +2,7 @@
 
 #include "access/command_line_login.h"
 #include "access/failed_login.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "platform/ini_file.h"
 #include "platform/ui/dialog_service.h"
 

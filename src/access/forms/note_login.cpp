@@ -3,7 +3,7 @@
 #include "access/failed_login.h"
 #include "access/missing_database.h"
 #include "access/server_roles.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/ora_message.h"
 #include "db/oracle_base.h"
 #include "platform/sql/db_error.h"

@@ -1,7 +1,7 @@
 #include "access/forms/password_change_form.h"
 
 #include "access/own_login_row.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/oracle_base.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/window_placement_qt.h"

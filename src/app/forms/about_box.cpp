@@ -2,7 +2,7 @@
 
 #include "app/forms/tool_icons.h"
 #include "app/program_version.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

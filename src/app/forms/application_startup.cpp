@@ -4,7 +4,7 @@
 #include "app/forms/tool_icons.h"
 #include "app/installed_layout.h"
 #include "app/per_user_folder.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/forms/database_ui.h"
 #include "db/oracle_base.h"
 #include "editing/forms/editing_dialogs.h"

@@ -8,7 +8,7 @@
 #include "app/help_document.h"
 #include "app/installed_layout.h"
 #include "app/page_controls.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "app/startup_values.h"
 #include "db/forms/server_warning_panel.h"
 #include "db/oracle_base.h"

@@ -1,6 +1,6 @@
 #include "db/forms/error_ora_form.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/window_placement_qt.h"
 

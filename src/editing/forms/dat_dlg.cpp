@@ -1,6 +1,6 @@
 #include "editing/forms/dat_dlg.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/forms/date_field.h"
 #include "editing/typed_date_time.h"
 #include "platform/day_date.h"

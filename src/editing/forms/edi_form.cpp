@@ -1,7 +1,7 @@
 #include "editing/forms/edi_form.h"
 
 #include "access/access_levels.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/oracle_base.h"
 #include "editing/busy_marks.h"
 #include "editing/entry_form_layout.h"

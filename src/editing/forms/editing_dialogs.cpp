@@ -1,7 +1,7 @@
 #include "editing/forms/editing_dialogs.h"
 
 #include "access/access_levels.h"
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/db_failure.h"
 #include "editing/busy_marks.h"
 #include "editing/delete_question.h"

@@ -1,6 +1,6 @@
 #include "editing/forms/interval_dlg.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/forms/interval_icons.h"
 #include "editing/interval_rules.h"
 #include "platform/ui/dialog_service.h"

@@ -1,6 +1,6 @@
 #include "editing/forms/tim_dlg.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/forms/digit_mask_edit.h"
 #include "editing/typed_date_time.h"
 #include "platform/ui/dialog_service.h"

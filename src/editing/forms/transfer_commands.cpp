@@ -1,6 +1,6 @@
 #include "editing/forms/transfer_commands.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/forms/digit_mask_edit.h"
 #include "editing/forms/edi_form.h"
 #include "editing/forms/limited_text_edit.h"

@@ -1,6 +1,6 @@
 #include "exchange/forms/distance_form.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/busy_marks.h"
 #include "editing/entry_form_messages.h"
 #include "editing/forms/digit_mask_edit.h"

@@ -1,6 +1,6 @@
 #include "exchange/forms/exchange_commands.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/busy_marks.h"
 #include "editing/entry_form_messages.h"
 #include "editing/forms/edi_form.h"

@@ -1,6 +1,6 @@
 #include "exchange/forms/register_export_command.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "exchange/forms/register_print.h"
 #include "exchange/register_export.h"
 #include "exchange/workbook_kind.h"

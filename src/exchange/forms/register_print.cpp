@@ -1,6 +1,6 @@
 #include "exchange/forms/register_print.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "exchange/forms/grid_printing.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/string_grid.h"

@@ -1,6 +1,6 @@
 #include "register/forms/register_pages.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/work_record.h"
 #include "platform/sql/fetch_progress.h"
 #include "platform/ui/elided_label.h"

@@ -1,6 +1,6 @@
 #include "statistics/forms/statistics_command.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "db/oracle_base.h"
 #include "platform/ui/dialog_service.h"
 #include "statistics/forms/statistics_form.h"

@@ -1,6 +1,6 @@
 #include "statistics/forms/statistics_form.h"
 
-#include "app/session_state.h"
+#include "session/session_state.h"
 #include "editing/forms/interval_dlg.h"
 #include "exchange/workbook_kind.h"
 #include "exchange/xlsx_writer.h"
