@@ -1,9 +1,14 @@
 // outage-drill: the fail-over drills of the two-server mode.
-//   outage-drill [--short] [--stations N] [--only TEXT]   run the drills (those whose
-//                                     name contains TEXT) and print the table
+//   outage-drill [--short] [--stations N] [--only TEXT] [--break-on-purpose]
+//                                     run the drills (those whose name contains
+//                                     TEXT) and print the table; --break-on-purpose
+//                                     empties the old main's journal in the
+//                                     merge-back drill, which must then fail
 //   outage-drill worker ...                 one workstation (started by the drills)
 // Exit status 1 when any outage acknowledged as saved is missing from the
-// server the users work on, stored twice, or a promise of a drill is broken,
+// server the users work on, stored twice, missing on the other server once
+// they mirror again, when a drill could not be set up or another promise of a
+// drill is broken (two mains not seen, users left on a server that is not main),
 // when a save waited longer than the answer wait (the statement limit plus
 // 2 s), or when the clusters did not start where the test suite set them up;
 // 77 when no PostgreSQL clusters could be started elsewhere.
@@ -42,6 +47,7 @@ int main(int argc, char** argv)
     if (stations >= 0) settings.stations = std::max(1, arguments.value(stations + 1).toInt());
     const qsizetype only = arguments.indexOf(QStringLiteral("--only"));
     if (only >= 0) settings.only = arguments.value(only + 1);
+    settings.breakOnPurpose = arguments.contains(QStringLiteral("--break-on-purpose"));
 
     const std::vector<DrillTally> tallies = runDrills(settings);
     if (tallies.empty()) {

@@ -31,6 +31,20 @@ void progress(const QString& line)
 
 void pause(double seconds) { QThread::msleep(static_cast<unsigned long>(seconds * 1000)); }
 
+// A promise of the drill that did not hold: counted, so that the run fails.
+void fault(DrillTally& tally, const QString& what)
+{
+    ++tally.faults;
+    tally.note += QLatin1Char(' ') + what + QLatin1Char(';');
+}
+
+// A drill that could not be set up measured nothing: that fails the run too.
+DrillTally setupFailed(DrillTally tally, const QString& why = QStringLiteral("setup failed"))
+{
+    fault(tally, why);
+    return tally;
+}
+
 // One database of the same name on each cluster, their SRV rows, and a start
 // folder whose sdku.ini names the first as main and the second as reserve.
 class DrillPair {
@@ -198,8 +212,10 @@ void count(DrillTally& tally, const Stations& stations, const QString& usersServ
             if (!copy.contains(tag)) ++missing;
         for (auto it = copy.cbegin(); it != copy.cend(); ++it)
             if (it.key().startsWith(prefix) && it.value() > 1) doubled += it.value() - 1;
+        // Once the users' server mirrors again, both servers hold every
+        // acknowledged save exactly once.
         if (missing || doubled)
-            tally.note += QStringLiteral(" other server lacks %1, doubles %2;").arg(missing).arg(doubled);
+            fault(tally, QStringLiteral("other server lacks %1, doubles %2").arg(missing).arg(doubled));
     }
     if (stations.warnings > 0) tally.note += QStringLiteral(" told %1 times;").arg(stations.warnings);
 }
@@ -274,7 +290,7 @@ DrillTally reserveKilled(Clusters& c, const DrillSettings& s)
 {
     DrillTally tally{QStringLiteral("reserve killed while saving, comes back")};
     DrillPair pair(c.first, c.second, newDatabaseName());
-    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    if (!pair.ok()) return setupFailed(tally);
     const double seconds = s.shortRun ? 6 : 24;
     Stations stations;
     stations.start(s.stations, pair.folder(), QStringLiteral("rk"), seconds, 100000, 20);
@@ -284,7 +300,7 @@ DrillTally reserveKilled(Clusters& c, const DrillSettings& s)
     c.second.start();
     stations.waitAll();
     const QString warning = countWhereTheUsersSettle(tally, pair, stations, QStringLiteral("rk"));
-    if (!warning.isEmpty()) tally.note += QStringLiteral(" still told: ") + warning;
+    if (!warning.isEmpty()) fault(tally, QStringLiteral("still told: ") + warning);
     return tally;
 }
 
@@ -295,7 +311,7 @@ DrillTally reserveThenMainKilled(Clusters& c, const DrillSettings& s)
 {
     DrillTally tally{QStringLiteral("reserve killed and back, then main killed, switch to reserve")};
     DrillPair pair(c.first, c.second, newDatabaseName());
-    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    if (!pair.ok()) return setupFailed(tally);
     const double seconds = s.shortRun ? 6 : 32;
     Stations stations;
     stations.start(s.stations, pair.folder(), QStringLiteral("rm"), seconds, 100000, 20);
@@ -320,20 +336,105 @@ DrillTally reserveThenMainKilled(Clusters& c, const DrillSettings& s)
         pair.writeIni(late.path(), true, false);
         TFOracleBase base(late.path());
         if (base.MainWritable && base.ADatabase.database() == pair.firstId())
-            tally.note += QStringLiteral(" a late workstation worked on the old main;");
-        if (!base.TwoMains()) tally.note += QStringLiteral(" two mains not seen;");
+            fault(tally, QStringLiteral("a late workstation worked on the old main"));
+        if (!base.TwoMains()) fault(tally, QStringLiteral("two mains not seen"));
     }
     pair.setRow(true, 1, 0);  // the operator corrects the old main's row
     QString warning;
     const QString users = settle(pair.folder(), 30, &warning);
-    if (users != pair.secondId()) tally.note += QStringLiteral(" users not on the new main;");
+    if (users != pair.secondId()) fault(tally, QStringLiteral("users not on the new main"));
     count(tally, stations, pair.secondId(), {}, QStringLiteral("rm"));
     const QHash<QString, int> oldMain = DrillPair::storedTags(pair.firstId());
     int missing = 0;
     for (const QString& tag : stations.acknowledged)
         if (!oldMain.contains(tag)) ++missing;
-    if (missing) tally.note += QStringLiteral(" old main lacks %1 after its return;").arg(missing);
-    if (!warning.isEmpty()) tally.note += QStringLiteral(" still told: ") + warning;
+    if (missing) fault(tally, QStringLiteral("old main lacks %1 after its return").arg(missing));
+    if (!warning.isEmpty()) fault(tally, QStringLiteral("still told: ") + warning);
+    return tally;
+}
+
+// Main server's catch-up journal rows: the changes its reserve has not got.
+qint64 journalled(const QString& connectId)
+{
+    try {
+        DbSession session;
+        session.setLogon(connectId, QStringLiteral("postgres"), {});
+        session.logOn();
+        return mirror_journal::pendingCount(session);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// Empties a server's catch-up journal behind the program's back: what the
+// drill must then report as lost.
+void dropJournal(const QString& connectId)
+{
+    try {
+        DbSession session;
+        session.setLogon(connectId, QStringLiteral("postgres"), {});
+        session.logOn();
+        DbStatement statement(&session);
+        statement.setSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(mirror_journal::kJournalTable)));
+        statement.execute();
+        session.commit();
+    } catch (const std::exception& error) {
+        progress(QStringLiteral("cannot empty the journal: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+// The reserve dies, then the main dies before the reserve got what it
+// missed; the reserve comes back and the operator makes it main, so the
+// users work on a server that lacks acknowledged saves.  When the old main
+// comes back (as reserve), what it kept comes over by itself: afterwards
+// both servers hold every acknowledged save, once.
+DrillTally mainKilledBeforeCatchUp(Clusters& c, const DrillSettings& s)
+{
+    DrillTally tally{QStringLiteral("main killed before the reserve caught up, old main back, merge-back")};
+    DrillPair pair(c.first, c.second, newDatabaseName());
+    if (!pair.ok()) return setupFailed(tally);
+    const double seconds = s.shortRun ? 8 : 30;
+    Stations stations;
+    stations.start(s.stations, pair.folder(), QStringLiteral("mb"), seconds, 100000, 20);
+    pause(seconds * 0.15);
+    c.second.crash();
+    pause(seconds * 0.2);
+    const qint64 stranded = journalled(pair.firstId());
+    c.first.crash();
+    c.second.start();
+    pair.setRow(false, 0, 1);  // the operator's switch, forced: the old main is dead
+    pause(seconds * 0.25);
+    // What the users' server holds before the old main is back: the
+    // workstations bring over what it lacks as soon as they reach the old main.
+    const QHash<QString, int> onNew = DrillPair::storedTags(pair.secondId());
+    c.first.start();
+    if (s.breakOnPurpose) dropJournal(pair.firstId());
+    {
+        // The old main's row still says main: nobody may work on it.
+        QTemporaryDir late;
+        pair.writeIni(late.path(), true, false);
+        TFOracleBase base(late.path());
+        if (base.MainWritable && base.ADatabase.database() == pair.firstId())
+            fault(tally, QStringLiteral("a late workstation worked on the old main"));
+    }
+    // Saves only the old main kept (the new one takes none of the old main's
+    // identifiers): what merge-back must bring over.
+    const QHash<QString, int> onOld = DrillPair::storedTags(pair.firstId());
+    int missingWhileDown = 0;
+    for (auto it = onOld.cbegin(); it != onOld.cend(); ++it)
+        if (it.key().startsWith(QLatin1String("mb")) && !onNew.contains(it.key())) ++missingWhileDown;
+    pair.setRow(true, 1, 0);  // the operator makes the old main the reserve
+    stations.waitAll();
+    QString warning;
+    const QString users = settle(pair.folder(), 60, &warning);
+    if (users != pair.secondId()) fault(tally, QStringLiteral("users not on the new main"));
+    count(tally, stations, pair.secondId(), pair.firstId(), QStringLiteral("mb"));
+    tally.note += QStringLiteral(" %1 journalled for the dead reserve, %2 missing on the new main before merge-back;")
+                      .arg(stranded)
+                      .arg(missingWhileDown);
+    if (stranded == 0 || missingWhileDown == 0)
+        tally.note += QStringLiteral(" (the window the drill aims at was not met);");
+    if (!warning.isEmpty()) fault(tally, QStringLiteral("still told: ") + warning);
     return tally;
 }
 
@@ -344,7 +445,7 @@ DrillTally mainKilledAndBack(Clusters& c, const DrillSettings& s)
 {
     DrillTally tally{QStringLiteral("main killed, switch, old main back, adds on both")};
     DrillPair pair(c.first, c.second, newDatabaseName());
-    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    if (!pair.ok()) return setupFailed(tally);
     const double seconds = s.shortRun ? 6 : 24;
     Stations stations;
     stations.start(s.stations, pair.folder(), QStringLiteral("mk"), seconds, 100000, 20);
@@ -378,8 +479,8 @@ DrillTally mainKilledAndBack(Clusters& c, const DrillSettings& s)
     int missing = 0;
     for (const QString& tag : stations.acknowledged)
         if (!oldMain.contains(tag)) ++missing;
-    if (missing) tally.note += QStringLiteral(" old main lacks %1 after its return;").arg(missing);
-    if (!warning.isEmpty()) tally.note += QStringLiteral(" still told: ") + warning;
+    if (missing) fault(tally, QStringLiteral("old main lacks %1 after its return").arg(missing));
+    if (!warning.isEmpty()) fault(tally, QStringLiteral("still told: ") + warning);
     return tally;
 }
 
@@ -388,7 +489,7 @@ DrillTally frozen(Clusters& c, const DrillSettings& s, bool mainServer)
 {
     DrillTally tally{mainServer ? QStringLiteral("main frozen") : QStringLiteral("reserve frozen")};
     DrillPair pair(c.first, c.second, newDatabaseName());
-    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    if (!pair.ok()) return setupFailed(tally);
     const double freeze = s.shortRun ? 3 : 20;
     Stations stations;
     stations.start(std::min(s.stations, 4), pair.folder(), QStringLiteral("fz"), freeze + 8, 100000, 50);
@@ -412,7 +513,7 @@ DrillTally concurrentAdds(Clusters& c, const DrillSettings& s, bool mirrored)
                          .arg(total)
                          .arg(mirrored ? QStringLiteral(", mirrored") : QString())};
     DrillPair pair(c.first, c.second, newDatabaseName(), mirrored);
-    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    if (!pair.ok()) return setupFailed(tally);
     Stations stations;
     stations.start(s.stations, pair.folder(), QStringLiteral("ca"), 600, total / s.stations, 0);
     stations.waitAll();
@@ -425,7 +526,7 @@ DrillTally stationKilled(Clusters& c, const DrillSettings& s)
 {
     DrillTally tally{QStringLiteral("kill -9 of a workstation during mirrored saves")};
     DrillPair pair(c.first, c.second, newDatabaseName());
-    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    if (!pair.ok()) return setupFailed(tally);
     const double seconds = s.shortRun ? 5 : 15;
     Stations stations;
     stations.start(s.stations, pair.folder(), QStringLiteral("wk"), seconds, 100000, 0);
@@ -435,7 +536,7 @@ DrillTally stationKilled(Clusters& c, const DrillSettings& s)
     }
     stations.waitAll();
     const QString warning = countWhereTheUsersSettle(tally, pair, stations, QStringLiteral("wk"));
-    if (!warning.isEmpty()) tally.note += QStringLiteral(" still told: ") + warning;
+    if (!warning.isEmpty()) fault(tally, QStringLiteral("still told: ") + warning);
     return tally;
 }
 
@@ -446,7 +547,7 @@ DrillTally busyMarkRace(Clusters& c, const DrillSettings& s)
     const int races = s.shortRun ? 10 : 100;
     DrillTally tally{QStringLiteral("two workstations open one outage at once")};
     DrillPair pair(c.first, c.second, newDatabaseName());
-    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally;
+    if (!pair.ok()) return setupFailed(tally);
     {
         DbSession setup;
         setup.setLogon(pair.firstId(), QStringLiteral("postgres"), {});
@@ -501,7 +602,7 @@ DrillTally plantedJournalRows(Clusters& c, const DrillSettings& s)
 {
     DrillTally tally{QStringLiteral("rows planted in the journal by hand")};
     DrillPair pair(c.first, c.second, newDatabaseName());
-    if (!pair.ok()) return tally.note = QStringLiteral("setup failed"), tally.faults = 1, tally;
+    if (!pair.ok()) return setupFailed(tally);
     const QString trace = QStringLiteral("/tmp/outage-drill-planted-%1").arg(QCoreApplication::applicationPid());
     QFile::remove(trace);
     const QString command = QStringLiteral("COPY (SELECT 1) TO PROGRAM ''touch %1''").arg(trace);
@@ -526,9 +627,7 @@ DrillTally plantedJournalRows(Clusters& c, const DrillSettings& s)
                 .arg(QLatin1String(mirror_journal::kOldJournalTable), command));
         session.commit();
     } catch (const std::exception& error) {
-        tally.note = QStringLiteral("setup failed: ") + QString::fromUtf8(error.what());
-        tally.faults = 1;
-        return tally;
+        return setupFailed(tally, QStringLiteral("setup failed: ") + QString::fromUtf8(error.what()));
     }
     const double seconds = s.shortRun ? 3 : 10;
     Stations stations;
@@ -543,8 +642,7 @@ DrillTally plantedJournalRows(Clusters& c, const DrillSettings& s)
     }
     count(tally, stations, pair.firstId(), pair.secondId(), QStringLiteral("pj"));
     if (QFile::exists(trace)) {
-        ++tally.faults;
-        tally.note += QStringLiteral(" a planted statement ran;");
+        fault(tally, QStringLiteral("a planted statement ran"));
         QFile::remove(trace);
     }
     try {
@@ -595,6 +693,7 @@ std::vector<DrillTally> runDrills(const DrillSettings& settings)
     DrillSettings few = settings;
     if (settings.shortRun) few.stations = std::min(settings.stations, 3);
     if (wanted("reserve killed, then main killed")) run(reserveThenMainKilled(clusters, few));
+    if (wanted("main killed before the reserve caught up")) run(mainKilledBeforeCatchUp(clusters, few));
     if (wanted("busy mark race")) run(busyMarkRace(clusters, few));
     if (wanted("concurrent adds, mirrored")) run(concurrentAdds(clusters, few, true));
     if (wanted("planted in the journal")) run(plantedJournalRows(clusters, few));

@@ -23,6 +23,9 @@ struct DrillSettings {
     bool shortRun = false;  // the bounded version the test suite runs
     int stations = 8;
     QString only;  // when set, only the drills whose name contains it
+    // Breaks the merge-back drill on purpose (the old main's journal is
+    // emptied behind the program's back), to show that the run then fails.
+    bool breakOnPurpose = false;
 };
 
 // Runs the drills (all of them, or the short set) and returns one tally each;

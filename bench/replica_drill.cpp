@@ -281,7 +281,7 @@ int main(int argc, char** argv)
     const qint64 killedAt = clock.elapsed();
     say(QStringLiteral("main server killed at %1 ms").arg(killedAt));
     QThread::msleep(1000);
-    run(QStringLiteral(OUTAGE_ADMIN_TOOL), {"srv", "promote", standbyDb, "--user", o.user});
+    run(QStringLiteral(OUTAGE_ADMIN_TOOL), {"srv", "promote", standbyDb, "--user", o.user, "--force"});
     const qint64 promotedAt = clock.elapsed();
     say(QStringLiteral("standby promoted at %1 ms").arg(promotedAt));
     QThread::msleep(std::max<qint64>(o.seconds * 1000 - promotedAt, 3000));

@@ -1,5 +1,7 @@
-// srv promote STANDBY_DATABASE [--old-main MAIN_DATABASE]: makes the hot standby
-// the main server and tells the workstations so through the SRV rows.
+// srv promote STANDBY_DATABASE [--old-main MAIN_DATABASE] [--force]: makes the
+// hot standby the main server and tells the workstations so through the SRV
+// rows.  Without an old main server that answers, what the standby lacks is
+// not known, and it is promoted only with --force.
 //
 // The order matters.  While the old main server still runs, it is fenced first
 // (read-only for every new transaction, its sessions ended) and the standby
@@ -120,8 +122,24 @@ int runSrvPromote(const AdminArguments& args)
         throw AdminFailure(QStringLiteral("%1 is not a copy of %2 (different PostgreSQL clusters)")
                                .arg(describeDatabase(args.operand()), describeDatabase(args.text("old-main"))));
 
+    const bool oldMainFenced = oldMain && !mainFacts.inRecovery;
+    if (standbyFacts.inRecovery && !oldMainFenced) {
+        // Without the old main server answering, nothing tells whether it
+        // committed more than it sent: an asynchronous standby may lack the
+        // last acknowledged saves.
+        const QString text =
+            QStringLiteral("srv promote: what %1 lacks is not known: %2; it has replayed the main server's WAL up to %3")
+                .arg(describeDatabase(args.operand()),
+                     oldMain ? QStringLiteral("the old main server does not answer")
+                             : QStringLiteral("no old main server is named (--old-main)"),
+                     describeWalPosition(standbyFacts.walPosition));
+        if (!args.has(QStringLiteral("force")))
+            throw AdminFailure(text + QStringLiteral("; give --force to promote it anyway; nothing changed"));
+        printResultLine(text + QStringLiteral(" (--force: going on)"));
+    }
+
     if (standbyFacts.inRecovery) {
-        if (oldMain && !mainFacts.inRecovery) {
+        if (oldMainFenced) {
             fenceOldMain(*oldMain);
             const qint64 written = readReplicationFacts(*oldMain).walPosition;
             waitForReplay(standby, written, deadline);
@@ -167,6 +185,8 @@ AdminCommand srvPromoteCommand()
         withDatabaseOptions(
             {{"old-main", "MAIN_DATABASE", false,
               "the current main server: when it answers it is made read-only first and the standby catches up"},
-             {"timeout", "SECONDS", false, "how long to wait for the standby (default 120)"}}),
+             {"timeout", "SECONDS", false, "how long to wait for the standby (default 120)"},
+             {"force", "", false,
+              "promote even when the old main server does not answer, so that what the standby lacks is not known"}}),
         runSrvPromote};
 }

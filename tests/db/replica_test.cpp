@@ -146,10 +146,11 @@ std::string promotionName(const ::testing::TestParamInfo<Promotion>& info)
     return "Unknown";
 }
 
-bool promoteByAdmin(const ReplicatedDatabase& db, bool withOldMain, QString& output)
+bool promoteByAdmin(const ReplicatedDatabase& db, bool withOldMain, QString& output, bool force = false)
 {
     QStringList args{"srv", "promote", db.standbyId(), "--user", ReplicatedDatabase::user()};
     if (withOldMain) args << "--old-main" << db.primaryId();
+    if (force) args << "--force";
     QProcess process;
     process.start(QStringLiteral(OUTAGE_ADMIN_TOOL), args);
     const bool finished = process.waitForFinished(180000);
@@ -185,10 +186,19 @@ TEST_P(ReplicatedPairPromotion, EveryWorkstationFollowsAndNoAcknowledgedChangeIs
     const Promotion how = GetParam();
     if (how != Promotion::AdminWithMainAlive) ASSERT_TRUE(clusters->killPrimary());
     QString adminOutput;
-    if (how == Promotion::CrashThenPgCtl)
+    if (how == Promotion::CrashThenPgCtl) {
         ASSERT_TRUE(clusters->promoteStandby());
-    else
-        ASSERT_TRUE(promoteByAdmin(db, how == Promotion::AdminWithMainAlive, adminOutput)) << adminOutput.toStdString();
+    } else if (how == Promotion::CrashThenAdmin) {
+        // With the main server dead, what the standby lacks is not known:
+        // refused, and the standby stays a standby, until the operator forces it.
+        ASSERT_FALSE(promoteByAdmin(db, true, adminOutput)) << adminOutput.toStdString();
+        EXPECT_TRUE(adminOutput.contains(QStringLiteral("lacks is not known"))) << adminOutput.toStdString();
+        EXPECT_TRUE(adminOutput.contains(QStringLiteral("--force"))) << adminOutput.toStdString();
+        EXPECT_EQ(db.queryStandby(QStringLiteral("SELECT CASE WHEN pg_is_in_recovery() THEN 1 ELSE 0 END")), 1);
+        ASSERT_TRUE(promoteByAdmin(db, true, adminOutput, true)) << adminOutput.toStdString();
+    } else {
+        ASSERT_TRUE(promoteByAdmin(db, true, adminOutput)) << adminOutput.toStdString();
+    }
 
     for (int i = 0; i < kWorkstations; ++i) {
         TFOracleBase& base = *bases[i];

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 
 namespace {
 
@@ -228,6 +229,32 @@ TEST_P(SaveOutageTest, ALockedSqliteFileIsOneWaitNotAnIdentifierClash)
 
     // Once the file is free, the same save goes through.
     EXPECT_TRUE(SaveOutage(0, record(0, QStringLiteral("mine#")), {}, station.get()).saved());
+}
+
+TEST_P(SaveOutageTest, AWorkstationStartedDuringAnotherOnesWriteComesUpWritableAndSaves)
+{
+    if (GetParam() != Backend::Sqlite) GTEST_SKIP() << "PostgreSQL locks rows, not the database";
+    QFile ini(QDir(database->folder()).filePath(QStringLiteral("sdku.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[Timeouts]\nLock=1\n");
+    ini.close();
+
+    // Another workstation is in the middle of a long write while this one
+    // starts: reading the state row must not wait for it (or the workstation
+    // would come up read-only and stay so).
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(database->db().connectId().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; CREATE TABLE OTHER_WORK (X INTEGER);", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(other);
+    const std::unique_ptr<TFOracleBase> station = database->newModule();
+    EXPECT_TRUE(station->MainWritable);
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(SaveOutage(0, record(0, QStringLiteral("late#")), {}, station.get()).saved());
+    EXPECT_EQ(database->count(QStringLiteral("NAME_PODST = 'late#'")), 1);
 }
 
 TEST_P(SaveOutageTest, StoredGroupAndResSurviveNamesALookupCannotFind)
