@@ -24,6 +24,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/elided_label.h"
 #include "platform/ui/string_grid.h"
+#include "register/forms/register_as_of_window.h"
 #include "register/forms/register_pages.h"
 #include "register/forms/structure_combo.h"
 #include "register/structure_list.h"
@@ -141,6 +142,8 @@ void TMainForm::buildMenus()
     NPrint = action(N1, QStringLiteral("NPrint"), QStringLiteral("Пе&чать"), &TMainForm::SpeedButton1Click);
     NPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     NStatistics = action(N1, QStringLiteral("NStatistics"), StatisticsCommandText(), &TMainForm::StatisticsClick);
+    NRegisterAsOf = action(N1, QStringLiteral("NRegisterAsOf"), QStringLiteral("Ведомость на &дату..."),
+                           &TMainForm::RegisterAsOfClick);
     N1->addSeparator();
     N2 = action(N1, QStringLiteral("N2"), QStringLiteral("&Выход"), &TMainForm::N2Click);
 
@@ -595,6 +598,11 @@ void TMainForm::SpeedButton2_1Click()
 void TMainForm::SpeedButton2_6Click() { ExportRegisterPage(this, *PageControl1); }
 void TMainForm::SpeedButton1Click() { PrintRegisterPage(this, *PageControl1); }
 void TMainForm::StatisticsClick() { ShowStatisticsWindow(this, base_, SpeedButton2_1->text()); }
+void TMainForm::RegisterAsOfClick()
+{
+    TRegisterAsOfWindow window(base_, CurrentSelectionInputs(), DefaultRegisterAsOfMoment(), this);
+    dialogs().showModal(window);
+}
 void TMainForm::HistoryClick()
 {
     if (Editing)

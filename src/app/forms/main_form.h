@@ -78,6 +78,7 @@ public:
     QAction* N10 = nullptr;
     QAction* NPrint = nullptr;       // "Печать" (the print button's command)
     QAction* NStatistics = nullptr;  // "Статистика отключений"
+    QAction* NRegisterAsOf = nullptr;  // "Ведомость на дату..." (from the history of changes)
     QAction* N2 = nullptr;
     QMenu* N3 = nullptr;
     QAction* N4 = nullptr;
@@ -142,6 +143,7 @@ public slots:
     void SpeedButton1Click();    // "Печать"
     void StatisticsClick();      // "Статистика отключений" (menu and tool button)
     void HistoryClick();         // "История изменений" (menu and tool button)
+    void RegisterAsOfClick();    // "Ведомость на дату..."
     void SpeedButton5Click();    // fault distance
     void SpeedButton2Click();    // mail request import
     void SpeedButton3_1Click();  // change a record (also N4 and a double click on a grid)
