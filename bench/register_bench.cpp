@@ -315,15 +315,20 @@ void runCase(const Options& options, const Size& size, const Case& c)
     if (options.versions > 1) {
         QElapsedTimer versionsClock;
         versionsClock.start();
+        // A session of its own: the module's statement timeout is for a
+        // workstation, not for changing a whole register.
+        DbSession maker;
+        maker.setLogon(c.connectId, c.user, qEnvironmentVariable("OUTAGE_DB_PASSWORD"));
+        maker.logOn();
         for (int version = 2; version <= options.versions; ++version) {
             // Changes every outage's undersupply and back: each pass is one version.
-            DbStatement change(&base.ADatabase);
+            DbStatement change(&maker);
             change.setSql(QStringLiteral("UPDATE KESTRUNS SET POWER_NOT_GIVE = POWER_NOT_GIVE %1 1")
                               .arg(version % 2 ? QLatin1Char('-') : QLatin1Char('+')));
             change.execute();
-            base.ADatabase.commit();
+            maker.commit();
         }
-        DbStatement count(&base.ADatabase);
+        DbStatement count(&maker);
         count.setSql(QStringLiteral("SELECT COUNT(*) FROM OUTAGE_HISTORY"));
         count.open();
         std::printf("  %d versions per outage: %lld history rows, made in %.1f s\n", options.versions,
@@ -501,7 +506,9 @@ Options parseOptions(const QStringList& args)
         } else if (arg == QLatin1String("--admin")) {
             options.admin = value;
         } else {
-            fail(QStringLiteral("unknown argument %1 (--sizes OUTAGES:ROWS[,...], --repeat N, --versions N, --admin PATH)").arg(arg));
+            fail(QStringLiteral(
+                     "unknown argument %1 (--sizes OUTAGES:ROWS[,...], --repeat N, --versions N, --admin PATH)")
+                     .arg(arg));
         }
         if (!ok) fail(QStringLiteral("%1 needs a valid value").arg(arg));
         ++i;
