@@ -203,6 +203,7 @@ bool runCase(const Options& options, const Case& c)
              {QStringLiteral("demo"), c.connectId, QStringLiteral("--outages"), QString::number(options.outages)});
 
     DbSession session;  // switches the triggers
+    session.setTimeouts(DbTimeouts::none());
     session.setLogon(c.connectId, c.user, qEnvironmentVariable("OUTAGE_DB_PASSWORD"));
     session.logOn();
     HistoryTriggers triggers(session, c.postgres);

@@ -315,9 +315,10 @@ void runCase(const Options& options, const Size& size, const Case& c)
     if (options.versions > 1) {
         QElapsedTimer versionsClock;
         versionsClock.start();
-        // A session of its own: the module's statement timeout is for a
-        // workstation, not for changing a whole register.
+        // A session of its own without time limits: a workstation's are not
+        // for changing a whole register.
         DbSession maker;
+        maker.setTimeouts(DbTimeouts::none());
         maker.setLogon(c.connectId, c.user, qEnvironmentVariable("OUTAGE_DB_PASSWORD"));
         maker.logOn();
         for (int version = 2; version <= options.versions; ++version) {
