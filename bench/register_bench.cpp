@@ -16,7 +16,12 @@
 // row.  Every figure is printed with its target; the last line says
 // "all targets met" or which were missed.
 //
-// register_bench [--sizes OUTAGES:ROWS[,OUTAGES:ROWS...]] [--repeat N] [--admin PATH]
+// With --versions N every outage is changed N - 1 times after the register is
+// built (one UPDATE of the whole table each time, recorded by the history's
+// triggers), so that the page is read beside a history of N versions per
+// outage.
+//
+// register_bench [--sizes OUTAGES:ROWS[,OUTAGES:ROWS...]] [--repeat N] [--versions N] [--admin PATH]
 
 #include "bench_databases.h"
 #include "bench_measure.h"
@@ -52,6 +57,7 @@ struct Size {
 struct Options {
     std::vector<Size> sizes = {{200000, 50000}, {1000000, 250000}};
     int repeat = 5;
+    int versions = 1;  // history versions per outage
     QString admin = QStringLiteral(OUTAGE_ADMIN_TOOL);
 };
 
@@ -306,6 +312,29 @@ void runCase(const Options& options, const Size& size, const Case& c)
     ini.close();
     TFOracleBase base(folder.path());
     if (!base.ADatabase.isLoggedOn()) fail(QStringLiteral("the database module could not log on"));
+    if (options.versions > 1) {
+        QElapsedTimer versionsClock;
+        versionsClock.start();
+        // A session of its own without time limits: a workstation's are not
+        // for changing a whole register.
+        DbSession maker;
+        maker.setTimeouts(DbTimeouts::none());
+        maker.setLogon(c.connectId, c.user, qEnvironmentVariable("OUTAGE_DB_PASSWORD"));
+        maker.logOn();
+        for (int version = 2; version <= options.versions; ++version) {
+            // Changes every outage's undersupply and back: each pass is one version.
+            DbStatement change(&maker);
+            change.setSql(QStringLiteral("UPDATE KESTRUNS SET POWER_NOT_GIVE = POWER_NOT_GIVE %1 1")
+                              .arg(version % 2 ? QLatin1Char('-') : QLatin1Char('+')));
+            change.execute();
+            maker.commit();
+        }
+        DbStatement count(&maker);
+        count.setSql(QStringLiteral("SELECT COUNT(*) FROM OUTAGE_HISTORY"));
+        count.open();
+        std::printf("  %d versions per outage: %lld history rows, made in %.1f s\n", options.versions,
+                    static_cast<long long>(count.fieldAsInteger(0)), versionsClock.elapsed() / 1000.0);
+    }
 
     const SelectionInputs inputs = chooseSelection(base.ADatabase, size.rows);
     std::printf("  selection: species %d, interval %s\n", inputs.species, qPrintable(inputs.intervalCaption));
@@ -472,10 +501,15 @@ Options parseOptions(const QStringList& args)
         } else if (arg == QLatin1String("--repeat")) {
             options.repeat = value.toInt(&ok);
             ok = ok && options.repeat > 0;
+        } else if (arg == QLatin1String("--versions")) {
+            options.versions = value.toInt(&ok);
+            ok = ok && options.versions > 0;
         } else if (arg == QLatin1String("--admin")) {
             options.admin = value;
         } else {
-            fail(QStringLiteral("unknown argument %1 (--sizes OUTAGES:ROWS[,...], --repeat N, --admin PATH)").arg(arg));
+            fail(QStringLiteral(
+                     "unknown argument %1 (--sizes OUTAGES:ROWS[,...], --repeat N, --versions N, --admin PATH)")
+                     .arg(arg));
         }
         if (!ok) fail(QStringLiteral("%1 needs a valid value").arg(arg));
         ++i;

@@ -248,14 +248,20 @@ BEGIN
     INSERT INTO OUTAGE_HISTORY (SEQ, CHANGED_AT, LOGIN, WORKSTATION, CLIENT_ADDR, OPERATION, TABLE_NAME, ROW_KEY,
                                 CHANGES, PREV_HASH, ROW_HASH)
     VALUES (head_seq, at_time, who, station, address, operation, table_name, row_key, changes, head_hash, hash);
+    -- Tells the statement's head trigger that there is a row to move to.
+    hash := set_config('outage.history_head_due', 'yes', true);
 END $$;
 
 -- Moves the chain head to the last row, once per statement (a row updated
 -- once per history row would grow without end within a long transaction).
+-- A statement that wrote no history row (taking or freeing a busy mark)
+-- leaves it alone without a query.
 CREATE OR REPLACE FUNCTION outage_history_head() RETURNS TRIGGER
 LANGUAGE plpgsql SECURITY DEFINER
 AS $$
 BEGIN
+    IF current_setting('outage.history_head_due', true) IS DISTINCT FROM 'yes' THEN RETURN NULL; END IF;
+    PERFORM set_config('outage.history_head_due', '', true);
     UPDATE OUTAGE_HISTORY_HEAD SET (SEQ, ROW_HASH) =
         (SELECT h.SEQ, h.ROW_HASH FROM OUTAGE_HISTORY h ORDER BY h.SEQ DESC LIMIT 1)
     WHERE SEQ < (SELECT max(h.SEQ) FROM OUTAGE_HISTORY h);
@@ -311,19 +317,80 @@ BEGIN
     RETURN NULL;
 END $$;
 
+-- The same for the outage table, column by column: outages are saved far
+-- more often than anything else changes, and comparing the row's own fields
+-- costs a fraction of going through JSON key by key.  What it records is
+-- exactly what outage_history_record('ID_KESTRUNS', 'HWO_EDIT', '',
+-- 'DATE_TIME_OFF,DATE_TIME_ON') would.
+CREATE OR REPLACE FUNCTION outage_history_record_outage() RETURNS TRIGGER
+LANGUAGE plpgsql SECURITY DEFINER
+AS $$
+DECLARE
+    changes JSONB := '{}';
+    operation TEXT := lower(TG_OP);
+    o KESTRUNS%ROWTYPE;
+    n KESTRUNS%ROWTYPE;
+BEGIN
+    IF TG_OP <> 'INSERT' THEN o := OLD; END IF;
+    IF TG_OP <> 'DELETE' THEN n := NEW; END IF;
+    IF o.ID_KESTRUNS IS DISTINCT FROM n.ID_KESTRUNS THEN
+        changes := changes || jsonb_build_object('ID_KESTRUNS', jsonb_build_array(o.ID_KESTRUNS, n.ID_KESTRUNS)); END IF;
+    IF o.ID_GRRES IS DISTINCT FROM n.ID_GRRES THEN
+        changes := changes || jsonb_build_object('ID_GRRES', jsonb_build_array(o.ID_GRRES, n.ID_GRRES)); END IF;
+    IF o.ID_RES IS DISTINCT FROM n.ID_RES THEN
+        changes := changes || jsonb_build_object('ID_RES', jsonb_build_array(o.ID_RES, n.ID_RES)); END IF;
+    IF o.SPECIES IS DISTINCT FROM n.SPECIES THEN
+        changes := changes || jsonb_build_object('SPECIES', jsonb_build_array(o.SPECIES, n.SPECIES)); END IF;
+    IF o.DATE_TIME_OFF IS DISTINCT FROM n.DATE_TIME_OFF THEN
+        changes := changes || jsonb_build_object('DATE_TIME_OFF', jsonb_build_array(
+            replace(to_jsonb(o.DATE_TIME_OFF) #>> '{}', 'T', ' '), replace(to_jsonb(n.DATE_TIME_OFF) #>> '{}', 'T', ' '))); END IF;
+    IF o.DATE_TIME_ON IS DISTINCT FROM n.DATE_TIME_ON THEN
+        changes := changes || jsonb_build_object('DATE_TIME_ON', jsonb_build_array(
+            replace(to_jsonb(o.DATE_TIME_ON) #>> '{}', 'T', ' '), replace(to_jsonb(n.DATE_TIME_ON) #>> '{}', 'T', ' '))); END IF;
+    IF o.NAME_PODST IS DISTINCT FROM n.NAME_PODST THEN
+        changes := changes || jsonb_build_object('NAME_PODST', jsonb_build_array(o.NAME_PODST, n.NAME_PODST)); END IF;
+    IF o.NAME_RP_TP IS DISTINCT FROM n.NAME_RP_TP THEN
+        changes := changes || jsonb_build_object('NAME_RP_TP', jsonb_build_array(o.NAME_RP_TP, n.NAME_RP_TP)); END IF;
+    IF o.FIDER IS DISTINCT FROM n.FIDER THEN
+        changes := changes || jsonb_build_object('FIDER', jsonb_build_array(o.FIDER, n.FIDER)); END IF;
+    IF o.REGION_OFF IS DISTINCT FROM n.REGION_OFF THEN
+        changes := changes || jsonb_build_object('REGION_OFF', jsonb_build_array(o.REGION_OFF, n.REGION_OFF)); END IF;
+    IF o.REASON IS DISTINCT FROM n.REASON THEN
+        changes := changes || jsonb_build_object('REASON', jsonb_build_array(o.REASON, n.REASON)); END IF;
+    IF o.POWER_NOT_GIVE IS DISTINCT FROM n.POWER_NOT_GIVE THEN
+        changes := changes || jsonb_build_object('POWER_NOT_GIVE', jsonb_build_array(o.POWER_NOT_GIVE, n.POWER_NOT_GIVE)); END IF;
+    IF o.DEL_PROP IS DISTINCT FROM n.DEL_PROP THEN
+        changes := changes || jsonb_build_object('DEL_PROP', jsonb_build_array(o.DEL_PROP, n.DEL_PROP)); END IF;
+    IF changes = '{}'::jsonb THEN RETURN NULL; END IF;
+    IF TG_OP = 'UPDATE' AND n.DEL_PROP = 1 AND o.DEL_PROP IS DISTINCT FROM 1 THEN operation := 'delete'; END IF;
+    PERFORM outage_history_append(operation, 'KESTRUNS', '[' || coalesce(n.ID_KESTRUNS, o.ID_KESTRUNS) || ']', changes::text);
+    RETURN NULL;
+END $$;
+
 -- A fixed search path: the schema these tables are made in, then nothing a
 -- user could put objects into.
 DO $$
 BEGIN
     EXECUTE format('ALTER FUNCTION outage_history_record() SET search_path = %I, pg_temp', current_schema());
+    EXECUTE format('ALTER FUNCTION outage_history_record_outage() SET search_path = %I, pg_temp', current_schema());
     EXECUTE format('ALTER FUNCTION outage_history_head() SET search_path = %I, pg_temp', current_schema());
 END $$;
 REVOKE ALL ON FUNCTION outage_history_append(TEXT, TEXT, TEXT, TEXT) FROM PUBLIC;
 REVOKE ALL ON OUTAGE_HISTORY, OUTAGE_HISTORY_HEAD FROM PUBLIC;
 GRANT SELECT ON OUTAGE_HISTORY, OUTAGE_HISTORY_HEAD TO PUBLIC;
 
-CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY AFTER INSERT OR UPDATE OR DELETE ON KESTRUNS
-    FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_KESTRUNS', 'HWO_EDIT', '', 'DATE_TIME_OFF,DATE_TIME_ON');
+CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY AFTER INSERT OR DELETE ON KESTRUNS
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record_outage();
+-- An update of nothing recorded (a busy mark taken or freed) does not call
+-- the function at all: saves take and free the mark around each write.
+CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY_UPDATE AFTER UPDATE ON KESTRUNS
+    FOR EACH ROW WHEN ((OLD.ID_KESTRUNS, OLD.ID_GRRES, OLD.ID_RES, OLD.SPECIES, OLD.DATE_TIME_OFF, OLD.DATE_TIME_ON,
+                        OLD.NAME_PODST, OLD.NAME_RP_TP, OLD.FIDER, OLD.REGION_OFF, OLD.REASON, OLD.POWER_NOT_GIVE,
+                        OLD.DEL_PROP) IS DISTINCT FROM
+                       (NEW.ID_KESTRUNS, NEW.ID_GRRES, NEW.ID_RES, NEW.SPECIES, NEW.DATE_TIME_OFF, NEW.DATE_TIME_ON,
+                        NEW.NAME_PODST, NEW.NAME_RP_TP, NEW.FIDER, NEW.REGION_OFF, NEW.REASON, NEW.POWER_NOT_GIVE,
+                        NEW.DEL_PROP))
+    EXECUTE FUNCTION outage_history_record_outage();
 CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON KESTRUNS
     FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
 CREATE OR REPLACE TRIGGER KESTRUN_GRRES_HISTORY AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_GRRES

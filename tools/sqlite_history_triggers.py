@@ -106,8 +106,13 @@ def trigger(name, keys, columns, del_prop, hidden, op):
         operation = f"'{op.lower()}'"
     key = "json_array(" + ", ".join(f"{row}.{k}" for k in keys) + ")"
     union = "\n          UNION ALL ".join(parts)
+    # An update of nothing recorded (a busy mark taken or freed) does not
+    # run the trigger at all: saves take and free the mark around each write.
+    when = ""
+    if op == "UPDATE":
+        when = "\n    WHEN " + "\n      OR ".join(f"OLD.{c} IS NOT NEW.{c}" for c in columns)
     return f"""
-CREATE TRIGGER {name}_HISTORY_{op} AFTER {op} ON {name}
+CREATE TRIGGER {name}_HISTORY_{op} AFTER {op} ON {name}{when}
 BEGIN
     INSERT INTO OUTAGE_HISTORY_ENTRY (OPERATION, TABLE_NAME, ROW_KEY, CHANGES)
     SELECT {operation}, '{name}', {key}, json_group_object(c, json_array(o, n))

@@ -18,3 +18,5 @@ AccessLayout AccessLayoutFor(int accessLevel)
 bool FaultDistancePanelShown(int accessLevel) { return accessLevel == 1 || accessLevel == 3 || accessLevel == 4; }
 
 bool MayChangeOutages(int accessLevel) { return accessLevel != 2 && accessLevel != 4; }
+
+bool MayRestoreVersions(int accessLevel) { return accessLevel == 3; }

@@ -21,3 +21,7 @@ bool FaultDistancePanelShown(int accessLevel);
 // Whether the level may change outages (and so takes busy marks): not the
 // levels 2 and 4, who may only look.
 bool MayChangeOutages(int accessLevel);
+
+// Whether the level may put an outage back as an earlier version of it from
+// the history: the administrator of the register only.
+bool MayRestoreVersions(int accessLevel);

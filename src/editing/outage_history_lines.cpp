@@ -46,6 +46,8 @@ std::vector<OutageHistoryLine> OutageHistoryLines(const std::vector<HistoryRow>&
         bool first = true;
         for (const HistoryColumnChange& change : changes) {
             OutageHistoryLine line;
+            line.seq = version->seq;
+            line.deletion = version->operation == QLatin1String("delete");
             if (first) {
                 line.versionStart = true;
                 line.when = HistoryLocalTimeText(version->changedAt);

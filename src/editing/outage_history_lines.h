@@ -9,7 +9,9 @@
 #include <vector>
 
 struct OutageHistoryLine {
+    qint64 seq = 0;                          // the version's history row
     bool versionStart = false;               // first line of a version
+    bool deletion = false;                   // the version deleted the outage
     QString when, who, workstation, action;  // filled on a version's first line
     QString field, oldText, newText;
 };

@@ -12,7 +12,10 @@
 #include "admin/admin_process.h"
 #include "session/session_state.h"
 #include "db/oracle_base.h"
+#include "db/history_rows.h"
+#include "editing/restore_version.h"
 #include "editing/save_outage.h"
+#include "editing/workstation.h"
 #include "platform/password_hash.h"
 #include "platform/sql/db_error.h"
 #include "platform/sql/db_statement.h"
@@ -260,6 +263,60 @@ TEST_F(ServerRights, DispatcherSavesAnOutageThroughTheProgramWithTheJournalOn)
     EXPECT_EQ(db->queryInteger(QStringLiteral("SELECT COUNT(*) FROM KESTRUNS WHERE REASON = 'Ветер#'")), 1);
     if (base.JournalChanges)
         EXPECT_GE(db->queryInteger(QStringLiteral("SELECT COUNT(*) FROM OUTAGE_MIRROR_JOURNAL")), 1);
+}
+
+TEST_F(ServerRights, OnlyAnAdministratorRestoresAVersionAndTheServerRefusesAReader)
+{
+    db->exec(QStringLiteral("UPDATE KESTRUNS SET REASON = 'Ветер' WHERE ID_KESTRUNS = 1"));
+    struct Case {
+        int level;         // whose login role logs on
+        int windowLevel;   // the level the program was told (a reader's client altered to claim 3)
+        RestoreStatus expected;
+        const char* reason;  // REASON afterwards
+    };
+    const Case cases[] = {
+        {1, 1, RestoreStatus::NotAllowed, "Ветер"},
+        {2, 3, RestoreStatus::Failed, "Ветер"},
+        {3, 3, RestoreStatus::Restored, "Гроза"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        TFOracleBase base(startFolder());
+        ASSERT_TRUE(base.PerUserLogon());
+        ASSERT_EQ(base.LogOnAs(LoginRoleName(accounts[c.level].login), accounts[c.level].password),
+                  TFOracleBase::LogOnVerdict::LoggedOn);
+        HistoryFilter filter;
+        filter.outageId = 1;
+        const std::vector<HistoryRow> versions = ReadHistory(base.ADatabase, filter);
+        ASSERT_EQ(versions.size(), 2u);
+
+        Undersupply record;
+        EditingState state;
+        Workstation station;
+        station.base = &base;
+        station.record = &record;
+        station.state = &state;
+        station.computerName = QStringLiteral("WS-%1").arg(c.level);
+        station.accessLevel = c.windowLevel;
+        const RestoreResult result = RestoreOutageVersion(station, 1, versions.front().seq);
+        EXPECT_EQ(result.status, c.expected) << RestoreResultText(result).toStdString();
+        if (c.expected == RestoreStatus::Failed)
+            EXPECT_EQ(RestoreResultText(result),
+                      QStringLiteral("У Вас нет прав на это изменение на сервере. Запись не изменена."));
+        EXPECT_EQ(db->queryInteger(QStringLiteral("SELECT COUNT(*) FROM KESTRUNS WHERE ID_KESTRUNS = 1 AND REASON = '%1'")
+                                       .arg(QString::fromUtf8(c.reason))),
+                  1);
+    }
+    // The restore is the administrator's own new version.
+    HistoryFilter filter;
+    filter.outageId = 1;
+    DbSession owner;
+    owner.setLogon(db->connectId(), db->user(), {});
+    owner.logOn();
+    const std::vector<HistoryRow> versions = ReadHistory(owner, filter);
+    ASSERT_EQ(versions.size(), 3u);
+    EXPECT_EQ(versions.back().login.value_or(QString()), LoginRoleName(accounts[3].login));
+    EXPECT_EQ(db->queryInteger(QStringLiteral("SELECT COUNT(*) FROM KESTRUNS WHERE HWO_EDIT IS NOT NULL")), 0);
 }
 
 TEST_F(ServerRights, DisabledUserCannotLogOnAndIsLoggedOff)

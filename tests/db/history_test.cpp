@@ -200,6 +200,7 @@ TEST_P(HistoryTest, AnOlderDatabaseGetsItsHistoryWithOneVersionOfEachOutage)
                              ? QStringLiteral(
                                    "DROP TABLE OUTAGE_HISTORY, OUTAGE_HISTORY_HEAD; "
                                    "DROP FUNCTION outage_history_record() CASCADE; "
+                                   "DROP FUNCTION IF EXISTS outage_history_record_outage() CASCADE; "
                                    "DROP FUNCTION outage_history_head() CASCADE; "
                                    "DROP FUNCTION outage_history_append(TEXT, TEXT, TEXT, TEXT); "
                                    "DROP FUNCTION outage_history_field(TEXT);")

@@ -24,6 +24,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/elided_label.h"
 #include "platform/ui/string_grid.h"
+#include "register/forms/register_as_of_window.h"
 #include "register/forms/register_pages.h"
 #include "register/forms/structure_combo.h"
 #include "register/structure_list.h"
@@ -141,6 +142,8 @@ void TMainForm::buildMenus()
     NPrint = action(N1, QStringLiteral("NPrint"), QStringLiteral("Пе&чать"), &TMainForm::SpeedButton1Click);
     NPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     NStatistics = action(N1, QStringLiteral("NStatistics"), StatisticsCommandText(), &TMainForm::StatisticsClick);
+    NRegisterAsOf = action(N1, QStringLiteral("NRegisterAsOf"), QStringLiteral("Ведомость на &дату..."),
+                           &TMainForm::RegisterAsOfClick);
     N1->addSeparator();
     N2 = action(N1, QStringLiteral("N2"), QStringLiteral("&Выход"), &TMainForm::N2Click);
 
@@ -149,10 +152,7 @@ void TMainForm::buildMenus()
     N5 = action(N3, QStringLiteral("N5"), QStringLiteral("&Добавить"), &TMainForm::SpeedButton3_2Click);
     N6 = action(N3, QStringLiteral("N6"), QStringLiteral("&Удалить"), &TMainForm::SpeedButton3_3Click);
     N3->addSeparator();
-    QAction* history = N3->addAction(QStringLiteral("&История изменений"));
-    history->setObjectName(QStringLiteral("NHistory"));
-    connect(history, &QAction::triggered, this,
-            [this] { ShowOutageHistory(this, base_, PageControl1 ? PageControl1->currentRecordId() : 0); });
+    NHistory = action(N3, QStringLiteral("NHistory"), QStringLiteral("&История изменений"), &TMainForm::HistoryClick);
     // Enter and Delete act on the selected outage only while a grid has the
     // focus: in the name field and the lists they keep their own meaning.
     // The grids take them (in the constructor); the menu shows them.
@@ -266,6 +266,10 @@ QFrame* TMainForm::buildSelectionPanel()
     SpeedButtonStatistics = makeSpeedButton(QStringLiteral("SpeedButtonStatistics"), StatisticsCommandText(), Panel2_1);
     SpeedButtonStatistics->setIcon(StatisticsIcon());
     connect(SpeedButtonStatistics, &QToolButton::clicked, this, &TMainForm::StatisticsClick);
+    SpeedButtonHistory = makeSpeedButton(QStringLiteral("SpeedButtonHistory"),
+                                         QStringLiteral("История изменений выбранной записи"), Panel2_1);
+    SpeedButtonHistory->setIcon(toolIcon(ToolIcon::History));
+    connect(SpeedButtonHistory, &QToolButton::clicked, this, &TMainForm::HistoryClick);
     connect(SpeedButton2_2, &QToolButton::clicked, this, &TMainForm::SpeedButton2_2Click);
     connect(SpeedButton2_5, &QToolButton::clicked, this, &TMainForm::SpeedButton2_5Click);
     connect(SpeedButton2_6, &QToolButton::clicked, this, &TMainForm::SpeedButton2_6Click);
@@ -280,6 +284,7 @@ QFrame* TMainForm::buildSelectionPanel()
     lower->addWidget(SpeedButton2_6);
     lower->addWidget(SpeedButton1);
     lower->addWidget(SpeedButtonStatistics);
+    lower->addWidget(SpeedButtonHistory);
 
     auto* layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -459,6 +464,9 @@ void TMainForm::ApplyAccessLevel(int accessLevel)
     // where nothing may be changed), as a double click does.
     N5->setEnabled(layout.panel6);
     N6->setEnabled(layout.panel6);
+    // Every level reads the history: without the editor menu it stands in
+    // the file menu.
+    if (!layout.editorMenu && !N1->actions().contains(NHistory)) N1->insertAction(N2, NHistory);
 }
 
 SelectionMode TMainForm::CurrentMode() const
@@ -590,6 +598,18 @@ void TMainForm::SpeedButton2_1Click()
 void TMainForm::SpeedButton2_6Click() { ExportRegisterPage(this, *PageControl1); }
 void TMainForm::SpeedButton1Click() { PrintRegisterPage(this, *PageControl1); }
 void TMainForm::StatisticsClick() { ShowStatisticsWindow(this, base_, SpeedButton2_1->text()); }
+void TMainForm::RegisterAsOfClick()
+{
+    TRegisterAsOfWindow window(base_, CurrentSelectionInputs(), DefaultRegisterAsOfMoment(), this);
+    dialogs().showModal(window);
+}
+void TMainForm::HistoryClick()
+{
+    if (Editing)
+        Editing->HistoryCommand();
+    else
+        ShowOutageHistory(this, base_, PageControl1->currentRecordId());
+}
 void TMainForm::SpeedButton5Click()
 {
     if (Editing) FaultDistanceCommand(*Editing);

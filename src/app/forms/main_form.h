@@ -78,11 +78,13 @@ public:
     QAction* N10 = nullptr;
     QAction* NPrint = nullptr;       // "Печать" (the print button's command)
     QAction* NStatistics = nullptr;  // "Статистика отключений"
+    QAction* NRegisterAsOf = nullptr;  // "Ведомость на дату..." (from the history of changes)
     QAction* N2 = nullptr;
     QMenu* N3 = nullptr;
     QAction* N4 = nullptr;
     QAction* N5 = nullptr;
     QAction* N6 = nullptr;
+    QAction* NHistory = nullptr;  // "&История изменений" (in "&Файл" too where "&Редактор" is hidden)
     QMenu* N8 = nullptr;
     QAction* N11 = nullptr;
     QAction* N14 = nullptr;
@@ -108,6 +110,7 @@ public:
     QToolButton* SpeedButton2_6 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButtonStatistics = nullptr;  // "Статистика отключений"
+    QToolButton* SpeedButtonHistory = nullptr;     // "История изменений" of the selected outage, at every level
     QFrame* Panel3 = nullptr;
     QLabel* lbIdent = nullptr;
     QFrame* Panel4 = nullptr;
@@ -139,6 +142,8 @@ public slots:
     void SpeedButton2_6Click();  // "Сохранить в Excel" (also N10)
     void SpeedButton1Click();    // "Печать"
     void StatisticsClick();      // "Статистика отключений" (menu and tool button)
+    void HistoryClick();         // "История изменений" (menu and tool button)
+    void RegisterAsOfClick();    // "Ведомость на дату..."
     void SpeedButton5Click();    // fault distance
     void SpeedButton2Click();    // mail request import
     void SpeedButton3_1Click();  // change a record (also N4 and a double click on a grid)

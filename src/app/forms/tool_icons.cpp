@@ -168,6 +168,17 @@ void paint(QPainter& p, ToolIcon icon)
             p.drawRect(QRectF(13, 17, 8, 4));
             break;
         }
+        case ToolIcon::History: {
+            // A clock with an arrow turning back round it.
+            drawClock(p, QPointF(13, 13), 7);
+            p.setPen(QPen(kGreen, 2, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(2, 2, 20, 20), 120 * 16, 150 * 16);
+            p.setBrush(kGreen);
+            p.setPen(Qt::NoPen);
+            p.drawPolygon(QPolygonF({{2, 4}, {8, 5}, {3, 10}}));
+            break;
+        }
     }
 }
 

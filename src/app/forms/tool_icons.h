@@ -21,6 +21,7 @@ enum class ToolIcon {
     AddRecord,          // SpeedButton3_2
     DeleteRecord,       // SpeedButton3_3
     Structure,          // SpeedButton4_1
+    History,            // SpeedButtonHistory
 };
 
 QIcon toolIcon(ToolIcon icon);

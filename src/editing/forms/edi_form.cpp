@@ -9,6 +9,7 @@
 #include "editing/forms/dat_dlg.h"
 #include "editing/forms/digit_mask_edit.h"
 #include "editing/forms/limited_text_edit.h"
+#include "editing/forms/outage_history_dialog.h"
 #include "editing/forms/tim_dlg.h"
 #include "editing/forms/transfer_commands.h"
 #include "editing/save_outage.h"
@@ -143,6 +144,13 @@ void TEdiForm::buildTopPanel()
     SetTextColour(SpeedButton1_1, kGreen);
     SpeedButton1_1->hide();
 
+    HistoryButton = new QToolButton(Panel1);
+    HistoryButton->setObjectName(QStringLiteral("HistoryButton"));
+    HistoryButton->setText(QStringLiteral("История изменений"));
+    HistoryButton->setAutoRaise(true);
+    HistoryButton->hide();
+    connect(HistoryButton, &QToolButton::clicked, this, &TEdiForm::HistoryButtonClick);
+
     ComboBox1 = MakeList(QStringLiteral("ComboBox1"), Panel1);
     ComboBox2 = MakeList(QStringLiteral("ComboBox2"), Panel1);
     StaticText2 = MakeLabel(QStringLiteral("StaticText2"), QStringLiteral("->"), Panel1);
@@ -183,6 +191,7 @@ void TEdiForm::buildTopPanel()
     status->addWidget(StaticText1_1);
     status->addWidget(SpeedButton1_1);
     status->addStretch(1);
+    status->addWidget(HistoryButton);
 
     // Each field under its label.
     auto* fields = new QGridLayout;
@@ -331,7 +340,16 @@ void TEdiForm::FormActivate()
         SelectEntry(ComboBox1, record().ResGroupName);
         ComboBox1Change();
     }
+    // A stored outage has a history; a new one not yet.
+    HistoryButton->setVisible(state().EditMode == kEditModeChange && state().CurrentId > 0);
     applyEditable();
+}
+
+void TEdiForm::HistoryButtonClick()
+{
+    // Read-only here: a version is put back from the main window, where no
+    // form holds the outage with typed values of its own.
+    if (state().CurrentId > 0) ShowOutageHistory(this, station_.module(), state().CurrentId);
 }
 
 void TEdiForm::SetEditable(bool editable)

@@ -65,6 +65,7 @@ public:
     QFrame* Panel1 = nullptr;
     QLabel* StaticText1_1 = nullptr;        // status: busy mark or request sender
     QToolButton* SpeedButton1_1 = nullptr;  // "Освободить"
+    QToolButton* HistoryButton = nullptr;   // "История изменений" of the outage changed (read-only)
     QComboBox* ComboBox1 = nullptr;         // RES group
     QComboBox* ComboBox2 = nullptr;         // RES of the group
     QLabel* StaticText2 = nullptr;          // "->"
@@ -150,6 +151,7 @@ public slots:
     void BitBtn3Click();         // "&Сохранить"
     void BitBtn4Click();         // "&Закрыть"
     void SpeedButton1_1Click();  // "Освободить"
+    void HistoryButtonClick();   // "История изменений"
     void FormClose();
 
 protected:

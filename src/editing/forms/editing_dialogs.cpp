@@ -8,6 +8,7 @@
 #include "editing/entry_form_messages.h"
 #include "editing/forms/dat_dlg.h"
 #include "editing/forms/edi_form.h"
+#include "editing/forms/outage_history_dialog.h"
 #include "editing/forms/interval_dlg.h"
 #include "editing/forms/tim_dlg.h"
 #include "editing/forms/transfer_commands.h"
@@ -181,6 +182,18 @@ void EditingDialogs::DeleteCommand()
     const int neighbour = pages.neighbourRecordId();
     if (DeleteOutage(state.CurrentId, station_.base)) pages.SavedRecordId = neighbour;
     ReadRegisterAgain();
+}
+
+void EditingDialogs::HistoryCommand()
+{
+    if (!host_.pages) return;
+    const int outageId = host_.pages->currentRecordId();
+    if (outageId <= 0) return;
+    host_.pages->RememberGridPosition();
+    RestoreVersionAction restore;
+    if (MayRestoreVersions(station_.AccessLevel()))
+        restore = [this, outageId](qint64 seq) { return RestoreOutageVersion(station_, outageId, seq); };
+    if (ShowOutageHistory(host_.window, station_.module(), outageId, restore)) ReadRegisterAgain(outageId);
 }
 
 void EditingDialogs::IntervalCommand() { dialogs().showModal(*IntervalDlg); }

@@ -53,6 +53,9 @@ public:
     void AddCommand();
     // SpeedButton3_3Click: delete the outage of the current grid row.
     void DeleteCommand();
+    // "История изменений" of the outage of the current grid row; an
+    // administrator may put a version back, and the register is read again.
+    void HistoryCommand();
     // SpeedButton2_1Click: the interval dialog.
     void IntervalCommand();
 

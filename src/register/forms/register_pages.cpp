@@ -195,12 +195,20 @@ void RegisterPages::SelectRegister(const SelectionInputs& inputs, TFOracleBase* 
 {
     const int species = inputs.species;
     if (!IsValidSpecies(species)) return;
-    StringGrid* g = CurrentGrid();
-
     SelectionCaption = BuildSelectionCaption(inputs);
     const QStringList& titles = session().SpeciesTitles;
     const QString pageTitle = titles.size() == kSpeciesCount ? titles[species] : PageTitle(species);
-    titleLabel(species)->setText(SelectionTitle(pageTitle, SelectionCaption, species, inputs.mode));
+    FillRegister(species, SelectionTitle(pageTitle, SelectionCaption, species, inputs.mode),
+                 [&](Undersupply& record, const std::function<void(int)>& addRow) {
+                     ReadRegister(inputs, base, record, addRow);
+                 });
+}
+
+void RegisterPages::FillRegister(int species, const QString& title, const RowSource& source)
+{
+    if (!IsValidSpecies(species)) return;
+    StringGrid* g = CurrentGrid();
+    titleLabel(species)->setText(title);
 
     // Clear the grid down to the header and one empty row; the header row and
     // row 1 keep their heights, the rows added below start at the default.
@@ -215,7 +223,7 @@ void RegisterPages::SelectRegister(const SelectionInputs& inputs, TFOracleBase* 
         RegisterReadProgress progress(bottomPanel(species), window());
         const fetch_progress::Scope fetching([&progress](qint64 rows) { progress.rowsFetched(rows); });
         qint64 written = 0;
-        ReadRegister(inputs, base, WorkRecord, [&](int recordId) {
+        source(WorkRecord, [&](int recordId) {
             AddRegisterRow(recordId, species);
             if (++written % 1024 == 0) progress.rowsWritten(written);
         });

@@ -8,6 +8,7 @@
 
 #include <QTabWidget>
 #include <array>
+#include <functional>
 
 class QLabel;
 class QPainter;
@@ -54,6 +55,11 @@ public:
     void RememberSelectedRecord();
     // Fills CurrentGrid from the database (the default module when base is null).
     void SelectRegister(const SelectionInputs& inputs, TFOracleBase* base = nullptr);
+    // Hands rows to a page: addRow for each row while record holds its values.
+    using RowSource = std::function<void(Undersupply& record, const std::function<void(int recordId)>& addRow)>;
+    // Fills CurrentGrid (of species) with the rows of source under the title
+    // line title, as SelectRegister fills it with the rows it reads.
+    void FillRegister(int species, const QString& title, const RowSource& source);
 
     // Grows CurrentGrid by one row and writes the row before the new empty
     // last row from the working record, tagged with recordId + RowTagOffset
