@@ -363,12 +363,12 @@ void runCase(const Options& options, const Size& size, const Case& c)
     // The program is judged by its median against the client's best run:
     // neither a slow moment of the machine makes the client look slower nor
     // a lucky one the program faster.
-    const double clientMs = *std::min_element(client.begin(), client.end()), rawMs = median(raw),
-                 fullMs = median(full);
+    const double clientMs = *std::min_element(client.begin(), client.end()), rawMs = median(raw), fullMs = median(full);
     std::printf("  rows: raw %lld, grid %d\n", static_cast<long long>(rawRows), fullRows);
-    std::printf("  client best %.0f ms (median %.0f ms); medians: raw %.0f ms (raw/client %.2f), full %.0f ms "
-                "(full/raw %.2f)\n",
-                clientMs, median(client), rawMs, rawMs / clientMs, fullMs, fullMs / rawMs);
+    std::printf(
+        "  client best %.0f ms (median %.0f ms); medians: raw %.0f ms (raw/client %.2f), full %.0f ms "
+        "(full/raw %.2f)\n",
+        clientMs, median(client), rawMs, rawMs / clientMs, fullMs, fullMs / rawMs);
     std::printf(
         "  medians of cpu time: client %.0f ms, raw %.0f ms, full %.0f ms (the client's server share is "
         "not in its cpu)\n",

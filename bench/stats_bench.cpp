@@ -95,10 +95,10 @@ qint64 registerCount(DbSession& session, int year)
 // runs.
 QString clientStatement(const StatisticsRequest& request, bool postgres)
 {
-    const sql_dialect::Translation translation =
-        sql_dialect::translate(StatisticsStatementLines(request, postgres ? DbServerKind::Postgres : DbServerKind::Sqlite)
-                                   .join(QStringLiteral("\r\n")),
-                               postgres ? sql_dialect::Target::Postgres : sql_dialect::Target::Sqlite);
+    const sql_dialect::Translation translation = sql_dialect::translate(
+        StatisticsStatementLines(request, postgres ? DbServerKind::Postgres : DbServerKind::Sqlite)
+            .join(QStringLiteral("\r\n")),
+        postgres ? sql_dialect::Target::Postgres : sql_dialect::Target::Sqlite);
     auto literal = [&](const QString& name) {
         if (name == QLatin1String("SPECIES")) return QString::number(request.species);
         const DayDate moment = name == QLatin1String("FIRST_MOMENT") ? IntervalFirstMoment(request.intervalStart)
@@ -123,9 +123,12 @@ double clientRunMs(const Case& c, const QString& statement)
     QStringList arguments;
     if (c.postgres) {
         program = QStringLiteral("psql");
-        arguments = {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),  QStringLiteral("-t"),
-                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"), c.user,
-                     QStringLiteral("-d"), c.connectId, QStringLiteral("-c"), statement};
+        arguments = {QStringLiteral("-X"), QStringLiteral("-q"),
+                     QStringLiteral("-A"), QStringLiteral("-t"),
+                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                     QStringLiteral("-U"), c.user,
+                     QStringLiteral("-d"), c.connectId,
+                     QStringLiteral("-c"), statement};
     } else {
         program = QStringLiteral("sqlite3");
         arguments = {QStringLiteral("-batch"), QStringLiteral("-readonly"), c.connectId, statement};
@@ -281,6 +284,6 @@ int main(int argc, char** argv)
     if (cluster.isEmpty()) missed << QStringLiteral("PostgreSQL was not measured");
     ok = ok && missed.isEmpty();
     std::printf("\n%s\n", ok ? "all targets met"
-                              : qPrintable(QStringLiteral("targets missed:\n  ") + missed.join(QStringLiteral("\n  "))));
+                             : qPrintable(QStringLiteral("targets missed:\n  ") + missed.join(QStringLiteral("\n  "))));
     return ok ? 0 : 1;
 }

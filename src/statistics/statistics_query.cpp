@@ -13,21 +13,22 @@ namespace {
 
 using B = StatisticsBreakdown;
 
-// Both statements select the same outages: live, on one of the six pages
-// (or the asked one), switched off within the interval as the register
-// selection bounds it.
-QStringList commonConditions(const StatisticsRequest& request)
+// Both statements select the same outages (the conditions that follow
+// "DEL_PROP = 0"): on one of the six pages (or the asked one), switched off
+// within the interval as the register selection bounds it.  A unary plus
+// keeps the page index out of SQLite's plan where another index reads less:
+// over the six pages the page index would read every year, where the
+// switch-off index reads the interval alone.
+enum class PageIndex { Usable, Unused };
+
+QStringList commonConditions(const StatisticsRequest& request, PageIndex pageIndex)
 {
-    QStringList lines = {
-        QStringLiteral("FROM KESTRUNS WHERE DEL_PROP = 0"),
-        QStringLiteral("AND DATE_TIME_OFF >= :FIRST_MOMENT AND DATE_TIME_OFF <= :LAST_MOMENT"),
-    };
+    const QString species =
+        pageIndex == PageIndex::Usable ? QStringLiteral("AND SPECIES") : QStringLiteral("AND +SPECIES");
+    QStringList lines = {QStringLiteral("AND DATE_TIME_OFF >= :FIRST_MOMENT AND DATE_TIME_OFF <= :LAST_MOMENT")};
     if (request.species != kAllSpecies)
-        lines << QStringLiteral("AND SPECIES = :SPECIES");
+        lines << species + QStringLiteral(" = :SPECIES");
     else
-        // The unary plus keeps the page index out of SQLite's plan: over the
-        // six pages it would read every year; the switch-off index reads the
-        // interval alone.
         lines << QStringLiteral("AND +") + SixPagesCondition();
     if (request.breakdown == B::Protection) lines << QStringLiteral("AND ") + ProtectionPagesCondition();
     return lines;
@@ -259,7 +260,7 @@ QStringList StatisticsStatementLines(const StatisticsRequest& request, DbServerK
             QStringLiteral(" END) HOURS,"),
         QStringLiteral("SUM(POWER_NOT_GIVE) UNDERSUPPLY, MIN(ID_KESTRUNS) FIRST_ID"),
     };
-    lines << commonConditions(request);
+    lines << QStringLiteral("FROM KESTRUNS WHERE DEL_PROP = 0") << commonConditions(request, PageIndex::Usable);
     // Reversed times are errors to correct: they are listed apart, not summed.
     lines << QStringLiteral("AND (DATE_TIME_ON IS NULL OR DATE_TIME_ON >= DATE_TIME_OFF)");
     QStringList grouped;
@@ -275,7 +276,12 @@ QStringList ReversedOutagesStatementLines(const StatisticsRequest& request)
         QStringLiteral("SELECT ID_KESTRUNS, SPECIES, DATE_TIME_OFF, DATE_TIME_ON,"),
         QStringLiteral("(SELECT NAME_RES FROM KESTRUN_RES WHERE ID_RES = KESTRUNS.ID_RES) NAMERES, NAME_PODST, FIDER"),
     };
-    lines << commonConditions(request);
+    // The few reversed outages are found in the index of switch-off and
+    // switch-on alone; only they are read from the table.
+    lines << QStringLiteral("FROM KESTRUNS WHERE ID_KESTRUNS IN (SELECT ID_KESTRUNS FROM KESTRUNS")
+          << QStringLiteral("WHERE DATE_TIME_OFF >= :FIRST_MOMENT AND DATE_TIME_OFF <= :LAST_MOMENT")
+          << QStringLiteral("AND DATE_TIME_ON < DATE_TIME_OFF) AND DEL_PROP = 0")
+          << commonConditions(request, PageIndex::Unused);
     lines << QStringLiteral("AND DATE_TIME_ON < DATE_TIME_OFF")
           << QStringLiteral("ORDER BY DATE_TIME_OFF, ID_KESTRUNS");
     return lines;

@@ -121,6 +121,15 @@ public:
         }
         return QString::fromUtf8(view(c));
     }
+    void textInto(int c, QString& text) const override
+    {
+        if (isNull(c))
+            text.truncate(0);
+        else if (isDate(c))
+            text = asText(c);
+        else
+            db_driver::decodeUtf8Into(view(c), text);
+    }
     DayDate asDate(int c) const override
     {
         if (isNull(c)) return 0;

@@ -44,6 +44,7 @@ public:
     double asFloat(int c) const override;
     QString asText(int c) const override;
     DayDate asDate(int c) const override;
+    void textInto(int c, QString& text) const override;
 
 protected:
     enum class Kind : std::uint8_t { Null, Integer, Float, Text, Blob };
