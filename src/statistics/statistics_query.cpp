@@ -172,8 +172,29 @@ struct AggregateColumns {
     }
 };
 
+// A stored text as shown and folded.  The same names, feeders and causes
+// come back in many grouped rows: each distinct text is worked out once.
+class KeyTexts {
+public:
+    struct Forms {
+        QString shown, folded;
+    };
+    const Forms& of(const QString& stored)
+    {
+        auto known = forms_.constFind(stored);
+        if (known == forms_.constEnd()) {
+            const QString shown = ShownKeyText(stored);
+            known = forms_.insert(stored, Forms{shown, FoldedShownText(shown)});
+        }
+        return *known;
+    }
+
+private:
+    QHash<QString, Forms> forms_;
+};
+
 GroupedRow groupOf(B breakdown, int requestSpecies, const DbStatement& statement, const AggregateColumns& columns,
-                   const QHash<QString, QString>& resNames, const QHash<QString, QString>& groupNames)
+                   const QHash<QString, QString>& resNames, const QHash<QString, QString>& groupNames, KeyTexts& texts)
 {
     GroupedRow g;
     const QString id = statement.fieldAsText(columns.id);
@@ -194,12 +215,13 @@ GroupedRow groupOf(B breakdown, int requestSpecies, const DbStatement& statement
             return g;
         case B::Cause:
         case B::Protection:
-            g.shown = ShownKeyText(text);
-            g.sortKey = FoldedShownText(g.shown);
+            g.shown = texts.of(text).shown;
+            g.sortKey = texts.of(text).folded;
             return g;
         case B::Element: {
             const int species = int(statement.fieldAsInteger(columns.species));
-            const QString shownName = ShownKeyText(text), shownPart = ShownKeyText(statement.fieldAsText(columns.part));
+            const KeyTexts::Forms name = texts.of(text), part = texts.of(statement.fieldAsText(columns.part));
+            const QString &shownName = name.shown, &shownPart = part.shown;
             if (shownName.isEmpty() && shownPart.isEmpty()) return g;
             const QString owner =
                 id.isEmpty() ? QString() : (ElementOwnedByGroup(species) ? groupNames : resNames).value(id);
@@ -208,7 +230,7 @@ GroupedRow groupOf(B breakdown, int requestSpecies, const DbStatement& statement
             if (!shownName.isEmpty()) shown << shownName;
             if (!shownPart.isEmpty()) shown << shownPart;
             g.sortKey = QString::number(species) + QLatin1Char('|') + (owner.isEmpty() ? QString() : id) +
-                        QLatin1Char('|') + FoldedShownText(shownName) + QLatin1Char('|') + FoldedShownText(shownPart);
+                        QLatin1Char('|') + name.folded + QLatin1Char('|') + part.folded;
             g.shown = shown.join(QStringLiteral(", "));
             if (requestSpecies == kAllSpecies) g.page = PageCaption(species).trimmed();
             if (!owner.isEmpty()) g.identifier = QStringLiteral("№ ") + id;
@@ -310,6 +332,7 @@ StatisticsResult ReadStatistics(DbSession& session, const StatisticsRequest& req
     bindCommon(statement, request);
     statement.open();
     const AggregateColumns columns(statement);
+    KeyTexts texts;
     for (; !statement.eof(); statement.next()) {
         StatisticsRow row;
         row.outages = statement.fieldAsInteger(columns.outages);
@@ -317,7 +340,7 @@ StatisticsResult ReadStatistics(DbSession& session, const StatisticsRequest& req
         row.timed = statement.fieldAsInteger(columns.timed);
         row.hours = statement.fieldAsFloat(columns.hours);
         row.undersupply = statement.fieldAsFloat(columns.undersupply);
-        GroupedRow group = groupOf(b, request.species, statement, columns, resNames, groupNames);
+        GroupedRow group = groupOf(b, request.species, statement, columns, resNames, groupNames, texts);
         if (group.sortKey.isEmpty() || group.shown.isEmpty()) {
             group.sortKey.clear();  // everything unknown in one row
             group.shown = UnnamedKeyText();
