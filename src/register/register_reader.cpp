@@ -26,7 +26,6 @@ RegisterReadResult ReadRegister(const SelectionInputs& inputs, TFOracleBase* bas
     // Only the name filter needs a row's line lists while reading; the record
     // gets all of them for the last row read once the reading ends.
     StoredRowTexts stored;
-    RegisterStructureNames names;
     bool anyRow = false;
     const auto finish = [&](RegisterReadResult result) {
         if (anyRow) SetRegisterRowLines(record, stored);
@@ -37,7 +36,7 @@ RegisterReadResult ReadRegister(const SelectionInputs& inputs, TFOracleBase* bas
         if (!columns.complete()) return RegisterReadResult::Interrupted;
         while (!query.eof()) {
             anyRow = true;
-            const int id = ReadRegisterRowValues(query, columns, record, stored, &names);
+            const int id = ReadRegisterRowValues(query, columns, record, stored);
             if (inputs.nameFilterOn) record.PodstLines = SplitTextLinesBounded(stored.podst);
             if (RowPassesFilter(record, inputs.species, inputs)) addRow(id);
             if (!query.NoteNext()) return finish(RegisterReadResult::Interrupted);

@@ -21,8 +21,6 @@ RegisterResultColumns RegisterResultColumns::locate(const DbStatement& result)
     c.region = result.fieldIndex(QStringLiteral("REGION_OFF"));
     c.reason = result.fieldIndex(QStringLiteral("REASON"));
     c.power = result.fieldIndex(QStringLiteral("POWER_NOT_GIVE"));
-    c.groupId = result.fieldIndex(QStringLiteral("ID_GRRES"));
-    c.resId = result.fieldIndex(QStringLiteral("ID_RES"));
     return c;
 }
 
@@ -35,56 +33,40 @@ bool RegisterResultColumns::complete() const
 
 namespace {
 
-// The stored text into stored and its display form (every "#" a blank) into
-// shown, each into its own storage: a long read makes no string per text.
-void readText(const DbStatement& result, int column, QString& stored, QString& shown)
+// The stored text, and its display form (every "#" a blank) into shown's own
+// storage: a long read makes no second string per text.
+QString readText(const DbStatement& result, int column, QString& shown)
 {
-    result.fieldTextInto(column, stored);
+    QString stored = result.fieldAsText(column);
     if (!shown.isDetached()) shown = QString();
     shown.resize(stored.size());
     std::replace_copy(stored.cbegin(), stored.cend(), shown.begin(), QChar(u'#'), QChar(u' '));
-}
-
-// The name column of a group or RES, through names by the identifier when
-// the result has one (0 and NULL are read every time).
-template <int N>
-void readName(const DbStatement& result, int nameColumn, int idColumn, QHash<qint64, QString>* names,
-              BoundedString<N>& into)
-{
-    const qint64 id = names && idColumn >= 0 ? result.fieldAsInteger(idColumn) : 0;
-    if (id == 0) {
-        into = result.fieldAsText(nameColumn);
-        return;
-    }
-    auto known = names->constFind(id);
-    if (known == names->constEnd()) known = names->insert(id, BoundedString<N>(result.fieldAsText(nameColumn)).str());
-    into = *known;
+    return stored;
 }
 
 }  // namespace
 
 int ReadRegisterRowValues(const DbStatement& result, const RegisterResultColumns& columns, Undersupply& record,
-                          StoredRowTexts& stored, RegisterStructureNames* names)
+                          StoredRowTexts& stored)
 {
     ClearRecord(record);
     // A failure part-way leaves the texts not read yet without lines, as
     // ClearRecord leaves them.
-    for (QString* text : {&stored.podst, &stored.rpTp, &stored.fider, &stored.region, &stored.reason})
-        text->truncate(0);
+    stored = {};
     record.Species = static_cast<std::int32_t>(result.fieldAsInteger(columns.species));
-    readName(result, columns.groupName, columns.groupId, names ? &names->groups : nullptr, record.ResGroupName);
-    readName(result, columns.resName, columns.resId, names ? &names->res : nullptr, record.ResName);
+    record.ResGroupName = result.fieldAsText(columns.groupName);
+    record.ResName = result.fieldAsText(columns.resName);
     const DayDate off = result.fieldAsDate(columns.dateOff);
     record.DateOff = day_date::datePart(off);
     record.TimeOff = off;
     const DayDate on = result.fieldAsDate(columns.dateOn);
     record.DateOn = on;
     record.TimeOn = on;
-    readText(result, columns.podst, stored.podst, record.PodstText);
-    readText(result, columns.rpTp, stored.rpTp, record.RpTpText);
-    readText(result, columns.fider, stored.fider, record.FiderText);
-    readText(result, columns.region, stored.region, record.RegionText);
-    readText(result, columns.reason, stored.reason, record.ReasonText);
+    stored.podst = readText(result, columns.podst, record.PodstText);
+    stored.rpTp = readText(result, columns.rpTp, record.RpTpText);
+    stored.fider = readText(result, columns.fider, record.FiderText);
+    stored.region = readText(result, columns.region, record.RegionText);
+    stored.reason = readText(result, columns.reason, record.ReasonText);
     record.PowerNotGiven = result.fieldAsFloat(columns.power);
     return static_cast<int>(result.fieldAsInteger(columns.id));
 }

@@ -5,7 +5,6 @@
 
 #include "editing/work_record.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -21,7 +20,6 @@ inline constexpr int RowTagOffset = 1000;
 struct RegisterResultColumns {
     int id = -1, species = -1, groupName = -1, resName = -1, dateOff = -1, dateOn = -1;
     int podst = -1, rpTp = -1, fider = -1, region = -1, reason = -1, power = -1;
-    int groupId = -1, resId = -1;  // optional: ID_GRRES and ID_RES, when selected
 
     static RegisterResultColumns locate(const DbStatement& result);
     bool complete() const;
@@ -40,14 +38,8 @@ struct StoredRowTexts {
 // ReadRegisterRow in two steps, for a reader of many rows that needs the line
 // lists of the last row only: everything but the line lists (left empty), the
 // stored texts into stored; then the line lists from them.
-// The names of the groups and RES a reader of many rows has met, by
-// identifier, as the record holds them: the same identifier gives the same
-// name within one result, which is then neither decoded nor copied again.
-struct RegisterStructureNames {
-    QHash<qint64, QString> groups, res;
-};
 int ReadRegisterRowValues(const DbStatement& result, const RegisterResultColumns& columns, Undersupply& record,
-                          StoredRowTexts& stored, RegisterStructureNames* names = nullptr);
+                          StoredRowTexts& stored);
 void SetRegisterRowLines(Undersupply& record, const StoredRowTexts& stored);
 
 // The cells of a grid row for a species, column 0 "#" included: dates

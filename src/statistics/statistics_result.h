@@ -48,8 +48,6 @@ struct StatisticsResult {
 QString FoldedKeyText(const QString& stored);
 // The same text as shown: separators as blanks, blanks folded, case kept.
 QString ShownKeyText(const QString& stored);
-// FoldedKeyText of a text already in its shown form.
-QString FoldedShownText(const QString& shown);
 
 // The key shown for outages that name no group, RES, cause, element or
 // protection (one row for all of them).

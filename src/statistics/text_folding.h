@@ -9,3 +9,6 @@
 
 QString UpperFolded(const QString& text);
 QString CaseFolded(const QString& text);
+
+// FoldedKeyText (statistics_result.h) of a text already in its shown form.
+QString FoldedShownText(const QString& shown);

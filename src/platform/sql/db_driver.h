@@ -30,9 +30,6 @@ public:
     virtual double asFloat(int column) const = 0;
     virtual QString asText(int column) const = 0;
     virtual DayDate asDate(int column) const = 0;
-    // asText into text, whose storage is reused when it is its own: a reader
-    // of many rows so decodes each text without a new string.
-    virtual void textInto(int column, QString& text) const { text = asText(column); }
 
     // Case-insensitive lookup, remembered per spelling; -1 when absent.
     int indexOf(const QString& name) const;
@@ -113,10 +110,6 @@ QVariant bindValue(const DbStatement::Variable& variable);
 
 // Replaces every occurrence of each secret by "***".
 QString scrubbed(QString text, const QStringList& secrets);
-
-// The UTF-8 bytes as QString::fromUtf8 reads them, into text: its storage is
-// reused when no other string shares it.
-void decodeUtf8Into(QByteArrayView utf8, QString& text);
 
 // The failure of a cursor that reads on after its driver is gone.
 DbError closedUnderRead(const QString& statementText);

@@ -161,16 +161,6 @@ QString DbStatement::fieldAsText(int index) const
     return cursor_->atEnd() ? QString() : cursor_->asText(index);
 }
 
-void DbStatement::fieldTextInto(int index, QString& text) const
-{
-    if (!cursor_ || index < 0 || index >= cursor_->columnCount())
-        throw DbError(QStringLiteral("Field %1 does not exist").arg(index), sql());
-    if (cursor_->atEnd())
-        text.truncate(0);
-    else
-        cursor_->textInto(index, text);
-}
-
 double DbStatement::fieldAsFloat(int index) const
 {
     if (!cursor_ || index < 0 || index >= cursor_->columnCount())

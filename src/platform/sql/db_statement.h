@@ -74,9 +74,6 @@ public:
 
     qint64 fieldAsInteger(int index) const;
     QString fieldAsText(int index) const;
-    // fieldAsText into text, reusing its storage when no other string shares
-    // it (for readers of many rows); a NULL gives an empty text.
-    void fieldTextInto(int index, QString& text) const;
     double fieldAsFloat(int index) const;
     DayDate fieldAsDate(int index) const;
 

@@ -121,20 +121,6 @@ QString SqliteValues::asText(int c) const
     return {};
 }
 
-void SqliteValues::textInto(int c, QString& text) const
-{
-    const Cell& v = cell(c);
-    if (v.kind == Kind::Null) {
-        text.truncate(0);
-        return;
-    }
-    if (v.kind != Kind::Text || columns_[std::size_t(c)].isDate) {
-        text = asText(c);
-        return;
-    }
-    db_driver::decodeUtf8Into(view(v), text);
-}
-
 DayDate SqliteValues::asDate(int c) const
 {
     const Cell& v = cell(c);
