@@ -9,6 +9,7 @@
 //   raw    - the same statement through the database pack alone, every column
 //            of every row fetched into strings;
 //   full   - SelectRegister filling and showing the page's grid offscreen;
+// the full read's median is judged against the client's best run;
 // and, in processes of their own, the memory of the register window before
 // and after reading the page twice, and the program's start-up to a usable
 // main window.  On the larger register a page of about 50,000 rows is read
@@ -40,6 +41,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -387,16 +389,21 @@ void runCase(const Options& options, const Size& size, const Case& c)
                 i + 1, k.wallMs, k.cpuMs, k.faults, r.wallMs, r.cpuMs, r.faults, f.wallMs, f.cpuMs, f.faults);
         }
     }
-    const double clientMs = median(client), rawMs = median(raw), fullMs = median(full);
+    // The program is judged by its median against the client's best run:
+    // neither a slow moment of the machine makes the client look slower nor
+    // a lucky one the program faster.
+    const double clientMs = *std::min_element(client.begin(), client.end()), rawMs = median(raw), fullMs = median(full);
     std::printf("  rows: raw %lld, grid %d\n", static_cast<long long>(rawRows), fullRows);
-    std::printf("  medians: client %.0f ms, raw %.0f ms (raw/client %.2f), full %.0f ms (full/raw %.2f)\n", clientMs,
-                rawMs, rawMs / clientMs, fullMs, fullMs / rawMs);
+    std::printf(
+        "  client best %.0f ms (median %.0f ms); medians: raw %.0f ms (raw/client %.2f), full %.0f ms "
+        "(full/raw %.2f)\n",
+        clientMs, median(client), rawMs, rawMs / clientMs, fullMs, fullMs / rawMs);
     std::printf(
         "  medians of cpu time: client %.0f ms, raw %.0f ms, full %.0f ms (the client's server share is "
         "not in its cpu)\n",
         median(clientCpu), median(rawCpu), median(fullCpu));
     const QString where = QStringLiteral("%1 %2/%3").arg(c.name).arg(size.outages).arg(fullRows);
-    judge(QStringLiteral("%1: full/client %2 (full %3 ms, client %4 ms; target <= %5)")
+    judge(QStringLiteral("%1: full/client %2 (full median %3 ms, client best %4 ms; target <= %5)")
               .arg(where)
               .arg(fullMs / clientMs, 0, 'f', 2)
               .arg(fullMs, 0, 'f', 0)

@@ -1,21 +1,31 @@
 // The outage statistics at real size: a register of 1,000,000 outages (made by
 // the admin tool's demo generator, spread over five years) and the statistics
 // of the last whole year, every breakdown, all pages and the largest page.  On
-// SQLite and on PostgreSQL (OUTAGE_PG_MAIN, user OUTAGE_PG_USER) it prints the
-// median wall time of each (target: under 1 s) and checks that the year's
-// count equals the outages the register selection shows for that year.
+// SQLite and on PostgreSQL (OUTAGE_PG_MAIN, user OUTAGE_PG_USER), run for run
+// in one run of the benchmark, it times
+//   program - ReadStatistics: the grouped statement, the outages with
+//             reversed times and the structure names, merged into the table;
+//   client  - the database's own command-line client (sqlite3, psql) running
+//             the same GROUP BY statement, its values written in as literals,
+//             rows to /dev/null;
+// and judges the program's median (under 1 s, and at most 1.5 times the
+// client's best run).  It also checks that the year's count equals the
+// outages the register selection shows for that year.  The last line says
+// "all targets met" or lists the cases that missed.
 //
 // stats_bench [--outages N] [--repeat N] [--sqlite FILE] [--admin PATH]
 //   --sqlite FILE measures an existing SQLite register instead of building one.
 
 #include "bench_databases.h"
+#include "bench_measure.h"
 #include "editing/interval_rules.h"
 #include "platform/sql/db_session.h"
 #include "platform/sql/db_statement.h"
+#include "platform/sql/sql_date_text.h"
+#include "platform/sql/sql_dialect.h"
 #include "statistics/page_columns.h"
 #include "statistics/statistics_query.h"
 
-#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -39,7 +49,14 @@ struct Case {
     QString name;
     QString connectId;
     QString user;
+    bool postgres = false;
 };
+
+// Targets.
+constexpr double kMaxProgramMs = 1000;
+constexpr double kMaxProgramOverClient = 1.5;
+
+QStringList missed;
 
 void fail(const QString& message)
 {
@@ -73,21 +90,55 @@ qint64 registerCount(DbSession& session, int year)
     return count.fieldAsInteger(QStringLiteral("CNT"));
 }
 
-// CPU time of this process (user + system), in ms: on SQLite all the work is
-// the program's own, and it is less disturbed than the wall clock by other
-// work on the machine.
-double cpuMs()
+// The grouped statement of the request in the server's dialect, its bind
+// variables written in as the literals the program binds: what the client
+// runs.
+QString clientStatement(const StatisticsRequest& request, bool postgres)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    const sql_dialect::Translation translation = sql_dialect::translate(
+        StatisticsStatementLines(request, postgres ? DbServerKind::Postgres : DbServerKind::Sqlite)
+            .join(QStringLiteral("\r\n")),
+        postgres ? sql_dialect::Target::Postgres : sql_dialect::Target::Sqlite);
+    auto literal = [&](const QString& name) {
+        if (name == QLatin1String("SPECIES")) return QString::number(request.species);
+        const DayDate moment = name == QLatin1String("FIRST_MOMENT") ? IntervalFirstMoment(request.intervalStart)
+                                                                     : IntervalLastMoment(request.intervalEnd);
+        return (postgres ? QStringLiteral("TIMESTAMP '") : QStringLiteral("'")) + sql_date_text::fromDayDate(moment) +
+               QLatin1Char('\'');
+    };
+    QString text = translation.text;
+    // Highest numbers first, so that ?1 is not read as the start of ?12.
+    for (qsizetype i = translation.bindNames.size(); i > 0; --i)
+        text.replace((postgres ? QStringLiteral("$") : QStringLiteral("?")) + QString::number(i),
+                     literal(translation.bindNames[i - 1]));
+    return text;
 }
 
-double median(std::vector<double> values)
+// Wall time of the client running the statement, rows to /dev/null.
+double clientRunMs(const Case& c, const QString& statement)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    QProcess client;
+    client.setStandardOutputFile(QProcess::nullDevice());
+    QString program;
+    QStringList arguments;
+    if (c.postgres) {
+        program = QStringLiteral("psql");
+        arguments = {QStringLiteral("-X"), QStringLiteral("-q"),
+                     QStringLiteral("-A"), QStringLiteral("-t"),
+                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                     QStringLiteral("-U"), c.user,
+                     QStringLiteral("-d"), c.connectId,
+                     QStringLiteral("-c"), statement};
+    } else {
+        program = QStringLiteral("sqlite3");
+        arguments = {QStringLiteral("-batch"), QStringLiteral("-readonly"), c.connectId, statement};
+    }
+    QElapsedTimer clock;
+    clock.start();
+    client.start(program, arguments);
+    if (!client.waitForFinished(-1) || client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        fail(QStringLiteral("%1 failed: %2").arg(program, QString::fromUtf8(client.readAllStandardError())));
+    return clock.nsecsElapsed() / 1e6;
 }
 
 bool runCase(const Options& options, const Case& c)
@@ -124,38 +175,60 @@ bool runCase(const Options& options, const Case& c)
             request.intervalEnd = YearInterval(year).end;
             request.species = species;
             request.breakdown = b;
+            const QString statement = clientStatement(request, c.postgres);
             ReadStatistics(session, request);  // warm the caches once
-            std::vector<double> times, cpuTimes;
+            clientRunMs(c, statement);
+            std::vector<double> times, cpuTimes, clientTimes;
             StatisticsResult result;
             for (int i = 0; i < options.repeat; ++i) {
+                clientTimes.push_back(clientRunMs(c, statement));
                 QElapsedTimer clock;
                 clock.start();
-                const double cpuStart = cpuMs();
+                const double cpuStart = bench::cpuMs();
                 result = ReadStatistics(session, request);
                 times.push_back(clock.nsecsElapsed() / 1e6);
-                cpuTimes.push_back(cpuMs() - cpuStart);
+                cpuTimes.push_back(bench::cpuMs() - cpuStart);
             }
-            const double ms = median(times);
+            // The program's median against the client's best run: neither a
+            // slow moment of the machine makes the client look slower nor a
+            // lucky one the program faster.
+            const double ms = bench::median(times);
+            const double clientMs = *std::min_element(clientTimes.begin(), clientTimes.end());
             worst = std::max(worst, ms);
+            const QString where = QStringLiteral("%1 %2, page %3 by %4")
+                                      .arg(c.name)
+                                      .arg(year)
+                                      .arg(species == kAllSpecies ? QStringLiteral("all") : QString::number(species))
+                                      .arg(BreakdownWord(b));
+            const bool met = ms < kMaxProgramMs && ms <= kMaxProgramOverClient * clientMs;
             std::printf(
-                "  %d, page %-3s by %-6s: %6.0f ms (client cpu %4.0f ms), %lld outages in %lld rows, %lld "
-                "with reversed times\n",
-                year, species == kAllSpecies ? "all" : qPrintable(QString::number(species)),
-                qPrintable(BreakdownWord(b)), ms, median(cpuTimes), static_cast<long long>(result.total.outages),
-                static_cast<long long>(result.rows.size()), static_cast<long long>(result.reversed.size()));
+                "  %s: program %.0f ms (cpu %.0f ms), client %.0f ms, program/client %.2f  [%s]\n"
+                "      %lld outages in %lld rows, %lld with reversed times\n",
+                qPrintable(where), ms, bench::median(cpuTimes), clientMs, ms / clientMs, met ? "met" : "MISSED",
+                static_cast<long long>(result.total.outages), static_cast<long long>(result.rows.size()),
+                static_cast<long long>(result.reversed.size()));
+            if (!met)
+                missed << QStringLiteral("%1: program %2 ms, client %3 ms, program/client %4 (targets < %5 ms, <= %6)")
+                              .arg(where)
+                              .arg(ms, 0, 'f', 0)
+                              .arg(clientMs, 0, 'f', 0)
+                              .arg(ms / clientMs, 0, 'f', 2)
+                              .arg(kMaxProgramMs, 0, 'f', 0)
+                              .arg(kMaxProgramOverClient, 0, 'f', 1);
             if (species == kAllSpecies && b != StatisticsBreakdown::Protection) {
                 const qint64 shown = registerCount(session, year);
                 if (result.total.outages + result.reversed.size() != shown) {
                     std::printf("  MISMATCH: the register shows %lld outages\n", static_cast<long long>(shown));
+                    missed << QStringLiteral("%1: the register shows %2 outages").arg(where).arg(shown);
                     ok = false;
                 }
             }
         }
     }
-    std::printf("  RESULT %s: slowest statistics of %d over %d outages %.0f ms (target < 1000)\n", qPrintable(c.name),
-                year, options.outages, worst);
+    std::printf("  RESULT %s: slowest statistics of %d over %d outages %.0f ms (target < %.0f)\n", qPrintable(c.name),
+                year, options.outages, worst, kMaxProgramMs);
     session.logOff();
-    return ok && worst < 1000;
+    return ok && worst < kMaxProgramMs;
 }
 
 Options parseOptions(const QStringList& args)
@@ -194,7 +267,7 @@ int main(int argc, char** argv)
     QTemporaryDir work;
     const QString sqlite =
         options.sqliteFile.isEmpty() ? work.filePath(QStringLiteral("stats.db")) : options.sqliteFile;
-    ok &= runCase(options, {QStringLiteral("SQLite"), sqlite, {}});
+    ok &= runCase(options, {QStringLiteral("SQLite"), sqlite, {}, false});
 
     const QString cluster = qEnvironmentVariable("OUTAGE_PG_MAIN").trimmed();
     if (cluster.isEmpty()) {
@@ -205,9 +278,12 @@ int main(int argc, char** argv)
         QString id = cluster;
         id.remove(QRegularExpression(QStringLiteral("\\bdbname\\s*=\\s*\\S+")));
         id = id.simplified() + QStringLiteral(" dbname=") + name;
-        ok &= runCase(options, {QStringLiteral("PostgreSQL"), id, user});
+        ok &= runCase(options, {QStringLiteral("PostgreSQL"), id, user, true});
         bench::dropPostgresDatabase(cluster, user, name);
     }
-    std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");
+    if (cluster.isEmpty()) missed << QStringLiteral("PostgreSQL was not measured");
+    ok = ok && missed.isEmpty();
+    std::printf("\n%s\n", ok ? "all targets met"
+                             : qPrintable(QStringLiteral("targets missed:\n  ") + missed.join(QStringLiteral("\n  "))));
     return ok ? 0 : 1;
 }

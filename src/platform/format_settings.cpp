@@ -72,11 +72,22 @@ qsizetype formatGeneralFloatTo(double value, int significantDigits, char16_t* ou
     // to_chars rounds to the requested number of significant digits and tells
     // the decimal exponent: "d.ddddde+XX".  Unlike printf it ignores the
     // process locale, which under a Russian desktop would write "d,dddd".
+    //
+    // The shortest form that reads back as the value is much quicker to make.
+    // With at most 15 significant digits it is also the rounded form: a double
+    // lies far closer to it than half a unit of the 15th digit.
     char buffer[64];
     const char* end =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, precision - 1)
-            .ptr;
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific).ptr;
     const char* ePos = std::find(static_cast<const char*>(buffer), end, 'e');
+    const auto shortestDigits =
+        std::count_if(static_cast<const char*>(buffer), ePos, [](char c) { return c >= '0' && c <= '9'; });
+    if (precision > 15 || shortestDigits > precision) {
+        end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
+                            precision - 1)
+                  .ptr;
+        ePos = std::find(static_cast<const char*>(buffer), end, 'e');
+    }
     char digits[24];
     int digitCount = 0;
     for (const char* p = buffer; p < ePos; ++p)

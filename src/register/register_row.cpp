@@ -33,10 +33,14 @@ bool RegisterResultColumns::complete() const
 
 namespace {
 
+// The stored text, and its display form (every "#" a blank) into shown's own
+// storage: a long read makes no second string per text.
 QString readText(const DbStatement& result, int column, QString& shown)
 {
     QString stored = result.fieldAsText(column);
-    shown = DisplayTextForm(stored);
+    if (!shown.isDetached()) shown = QString();
+    shown.resize(stored.size());
+    std::replace_copy(stored.cbegin(), stored.cend(), shown.begin(), QChar(u'#'), QChar(u' '));
     return stored;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/sql/db_statement.h"
 #include "register/outage_kinds.h"
 #include "statistics/page_columns.h"
+#include "statistics/text_folding.h"
 
 #include <QHash>
 #include <algorithm>
@@ -12,19 +13,23 @@ namespace {
 
 using B = StatisticsBreakdown;
 
-// Both statements select the same outages: live, on one of the six pages
-// (or the asked one), switched off within the interval as the register
-// selection bounds it.
-QStringList commonConditions(const StatisticsRequest& request)
+// Both statements select the same outages (the conditions that follow
+// "DEL_PROP = 0"): on one of the six pages (or the asked one), switched off
+// within the interval as the register selection bounds it.  A unary plus
+// keeps the page index out of SQLite's plan where another index reads less:
+// over the six pages the page index would read every year, where the
+// switch-off index reads the interval alone.
+enum class PageIndex { Usable, Unused };
+
+QStringList commonConditions(const StatisticsRequest& request, PageIndex pageIndex)
 {
-    QStringList lines = {
-        QStringLiteral("FROM KESTRUNS WHERE DEL_PROP = 0"),
-        QStringLiteral("AND DATE_TIME_OFF >= :FIRST_MOMENT AND DATE_TIME_OFF <= :LAST_MOMENT"),
-    };
+    const QString species =
+        pageIndex == PageIndex::Usable ? QStringLiteral("AND SPECIES") : QStringLiteral("AND +SPECIES");
+    QStringList lines = {QStringLiteral("AND DATE_TIME_OFF >= :FIRST_MOMENT AND DATE_TIME_OFF <= :LAST_MOMENT")};
     if (request.species != kAllSpecies)
-        lines << QStringLiteral("AND SPECIES = :SPECIES");
+        lines << species + QStringLiteral(" = :SPECIES");
     else
-        lines << QStringLiteral("AND ") + SixPagesCondition();
+        lines << QStringLiteral("AND +") + SixPagesCondition();
     if (request.breakdown == B::Protection) lines << QStringLiteral("AND ") + ProtectionPagesCondition();
     return lines;
 }
@@ -148,12 +153,52 @@ struct GroupedRow {
     QString page, identifier;
 };
 
-GroupedRow groupOf(B breakdown, int requestSpecies, DbStatement& statement, const QHash<QString, QString>& resNames,
-                   const QHash<QString, QString>& groupNames)
+// Positions of the aggregate statement's columns, looked up once.
+struct AggregateColumns {
+    int species, id, text, part, outages, stillOff, timed, hours, undersupply, firstId;
+
+    explicit AggregateColumns(const DbStatement& s)
+        : species(s.fieldIndex(QStringLiteral("KEY_SPECIES"))),
+          id(s.fieldIndex(QStringLiteral("KEY_ID"))),
+          text(s.fieldIndex(QStringLiteral("KEY_TEXT"))),
+          part(s.fieldIndex(QStringLiteral("KEY_PART"))),
+          outages(s.fieldIndex(QStringLiteral("OUTAGES"))),
+          stillOff(s.fieldIndex(QStringLiteral("STILL_OFF"))),
+          timed(s.fieldIndex(QStringLiteral("TIMED"))),
+          hours(s.fieldIndex(QStringLiteral("HOURS"))),
+          undersupply(s.fieldIndex(QStringLiteral("UNDERSUPPLY"))),
+          firstId(s.fieldIndex(QStringLiteral("FIRST_ID")))
+    {
+    }
+};
+
+// A stored text as shown and folded.  The same names, feeders and causes
+// come back in many grouped rows: each distinct text is worked out once.
+class KeyTexts {
+public:
+    struct Forms {
+        QString shown, folded;
+    };
+    const Forms& of(const QString& stored)
+    {
+        auto known = forms_.constFind(stored);
+        if (known == forms_.constEnd()) {
+            const QString shown = ShownKeyText(stored);
+            known = forms_.insert(stored, Forms{shown, FoldedShownText(shown)});
+        }
+        return *known;
+    }
+
+private:
+    QHash<QString, Forms> forms_;
+};
+
+GroupedRow groupOf(B breakdown, int requestSpecies, const DbStatement& statement, const AggregateColumns& columns,
+                   const QHash<QString, QString>& resNames, const QHash<QString, QString>& groupNames, KeyTexts& texts)
 {
     GroupedRow g;
-    const QString id = statement.fieldAsText(QStringLiteral("KEY_ID"));
-    const QString text = statement.fieldAsText(QStringLiteral("KEY_TEXT"));
+    const QString id = statement.fieldAsText(columns.id);
+    const QString text = statement.fieldAsText(columns.text);
     switch (breakdown) {
         case B::Group:
         case B::Res: {
@@ -170,22 +215,22 @@ GroupedRow groupOf(B breakdown, int requestSpecies, DbStatement& statement, cons
             return g;
         case B::Cause:
         case B::Protection:
-            g.sortKey = FoldedKeyText(text);
-            g.shown = ShownKeyText(text);
+            g.shown = texts.of(text).shown;
+            g.sortKey = texts.of(text).folded;
             return g;
         case B::Element: {
-            const int species = int(statement.fieldAsInteger(QStringLiteral("KEY_SPECIES")));
-            const QString part = statement.fieldAsText(QStringLiteral("KEY_PART"));
-            const QString name = FoldedKeyText(text), partKey = FoldedKeyText(part);
-            if (name.isEmpty() && partKey.isEmpty()) return g;
+            const int species = int(statement.fieldAsInteger(columns.species));
+            const KeyTexts::Forms name = texts.of(text), part = texts.of(statement.fieldAsText(columns.part));
+            const QString &shownName = name.shown, &shownPart = part.shown;
+            if (shownName.isEmpty() && shownPart.isEmpty()) return g;
             const QString owner =
                 id.isEmpty() ? QString() : (ElementOwnedByGroup(species) ? groupNames : resNames).value(id);
             QStringList shown;
             if (!owner.isEmpty()) shown << owner;
-            if (!name.isEmpty()) shown << ShownKeyText(text);
-            if (!partKey.isEmpty()) shown << ShownKeyText(part);
+            if (!shownName.isEmpty()) shown << shownName;
+            if (!shownPart.isEmpty()) shown << shownPart;
             g.sortKey = QString::number(species) + QLatin1Char('|') + (owner.isEmpty() ? QString() : id) +
-                        QLatin1Char('|') + name + QLatin1Char('|') + partKey;
+                        QLatin1Char('|') + name.folded + QLatin1Char('|') + part.folded;
             g.shown = shown.join(QStringLiteral(", "));
             if (requestSpecies == kAllSpecies) g.page = PageCaption(species).trimmed();
             if (!owner.isEmpty()) g.identifier = QStringLiteral("№ ") + id;
@@ -202,7 +247,7 @@ void tellApart(QVector<KeyedRow>& keyed)
 {
     QHash<QString, QVector<int>> byName;
     for (int i = 0; i < keyed.size(); ++i)
-        if (keyed[i].row.key != UnnamedKeyText()) byName[FoldedKeyText(keyed[i].row.key)].push_back(i);
+        if (keyed[i].row.key != UnnamedKeyText()) byName[FoldedShownText(keyed[i].row.key)].push_back(i);
     for (const QVector<int>& same : std::as_const(byName)) {
         if (same.size() < 2) continue;
         bool pagesDiffer = false, identifiersDiffer = false;
@@ -237,7 +282,7 @@ QStringList StatisticsStatementLines(const StatisticsRequest& request, DbServerK
             QStringLiteral(" END) HOURS,"),
         QStringLiteral("SUM(POWER_NOT_GIVE) UNDERSUPPLY, MIN(ID_KESTRUNS) FIRST_ID"),
     };
-    lines << commonConditions(request);
+    lines << QStringLiteral("FROM KESTRUNS WHERE DEL_PROP = 0") << commonConditions(request, PageIndex::Usable);
     // Reversed times are errors to correct: they are listed apart, not summed.
     lines << QStringLiteral("AND (DATE_TIME_ON IS NULL OR DATE_TIME_ON >= DATE_TIME_OFF)");
     QStringList grouped;
@@ -253,7 +298,12 @@ QStringList ReversedOutagesStatementLines(const StatisticsRequest& request)
         QStringLiteral("SELECT ID_KESTRUNS, SPECIES, DATE_TIME_OFF, DATE_TIME_ON,"),
         QStringLiteral("(SELECT NAME_RES FROM KESTRUN_RES WHERE ID_RES = KESTRUNS.ID_RES) NAMERES, NAME_PODST, FIDER"),
     };
-    lines << commonConditions(request);
+    // The few reversed outages are found in the index of switch-off and
+    // switch-on alone; only they are read from the table.
+    lines << QStringLiteral("FROM KESTRUNS WHERE ID_KESTRUNS IN (SELECT ID_KESTRUNS FROM KESTRUNS")
+          << QStringLiteral("WHERE DATE_TIME_OFF >= :FIRST_MOMENT AND DATE_TIME_OFF <= :LAST_MOMENT")
+          << QStringLiteral("AND DATE_TIME_ON < DATE_TIME_OFF) AND DEL_PROP = 0")
+          << commonConditions(request, PageIndex::Unused);
     lines << QStringLiteral("AND DATE_TIME_ON < DATE_TIME_OFF")
           << QStringLiteral("ORDER BY DATE_TIME_OFF, ID_KESTRUNS");
     return lines;
@@ -281,14 +331,16 @@ StatisticsResult ReadStatistics(DbSession& session, const StatisticsRequest& req
     for (const QString& line : StatisticsStatementLines(request, session.serverKind())) statement.addLine(line);
     bindCommon(statement, request);
     statement.open();
+    const AggregateColumns columns(statement);
+    KeyTexts texts;
     for (; !statement.eof(); statement.next()) {
         StatisticsRow row;
-        row.outages = statement.fieldAsInteger(QStringLiteral("OUTAGES"));
-        row.stillOff = statement.fieldAsInteger(QStringLiteral("STILL_OFF"));
-        row.timed = statement.fieldAsInteger(QStringLiteral("TIMED"));
-        row.hours = statement.fieldAsFloat(QStringLiteral("HOURS"));
-        row.undersupply = statement.fieldAsFloat(QStringLiteral("UNDERSUPPLY"));
-        GroupedRow group = groupOf(b, request.species, statement, resNames, groupNames);
+        row.outages = statement.fieldAsInteger(columns.outages);
+        row.stillOff = statement.fieldAsInteger(columns.stillOff);
+        row.timed = statement.fieldAsInteger(columns.timed);
+        row.hours = statement.fieldAsFloat(columns.hours);
+        row.undersupply = statement.fieldAsFloat(columns.undersupply);
+        GroupedRow group = groupOf(b, request.species, statement, columns, resNames, groupNames, texts);
         if (group.sortKey.isEmpty() || group.shown.isEmpty()) {
             group.sortKey.clear();  // everything unknown in one row
             group.shown = UnnamedKeyText();
@@ -300,7 +352,7 @@ StatisticsResult ReadStatistics(DbSession& session, const StatisticsRequest& req
         }
         KeyedRow& into = keyed[*found];
         into.row.add(row);
-        const qint64 firstId = statement.fieldAsInteger(QStringLiteral("FIRST_ID"));
+        const qint64 firstId = statement.fieldAsInteger(columns.firstId);
         auto spelling = std::find_if(into.spellings.begin(), into.spellings.end(),
                                      [&](const Spelling& s) { return s.text == group.shown; });
         if (spelling == into.spellings.end())
@@ -311,7 +363,7 @@ StatisticsResult ReadStatistics(DbSession& session, const StatisticsRequest& req
     statement.close();
     for (KeyedRow& k : keyed) k.row.key = k.spellings.isEmpty() ? MonthKeyText(k.sortKey) : chosenSpelling(k);
     tellApart(keyed);
-    for (KeyedRow& k : keyed) k.sortName = k.row.key.toCaseFolded();
+    for (KeyedRow& k : keyed) k.sortName = CaseFolded(k.row.key);
 
     auto unnamedLast = [](const KeyedRow& r) { return r.row.key == UnnamedKeyText(); };
     std::stable_sort(keyed.begin(), keyed.end(), [&](const KeyedRow& x, const KeyedRow& y) {

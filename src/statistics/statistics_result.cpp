@@ -1,5 +1,7 @@
 #include "statistics/statistics_result.h"
 
+#include "statistics/text_folding.h"
+
 #include <algorithm>
 
 void StatisticsRow::add(const StatisticsRow& other)
@@ -23,17 +25,33 @@ double StatisticsResult::undersupplyShare(const StatisticsRow& row) const
 
 QString ShownKeyText(const QString& stored)
 {
-    QString text = stored;
-    text.replace(QLatin1Char('#'), QLatin1Char(' '));
-    return text.simplified();
+    // One pass: "#" and every blank (as QString::simplified knows them) end a
+    // word; words are joined by one space.
+    QString text(stored.size(), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(text.data());
+    qsizetype length = 0;
+    bool blank = false;
+    for (const QChar c : stored) {
+        if (c == QLatin1Char('#') || c.isSpace()) {
+            blank = true;
+            continue;
+        }
+        if (blank && length > 0) to[length++] = u' ';
+        blank = false;
+        to[length++] = c.unicode();
+    }
+    text.truncate(length);
+    return text;
 }
 
-QString FoldedKeyText(const QString& stored)
+QString FoldedShownText(const QString& shown)
 {
-    QString text = ShownKeyText(stored).toUpper();
+    QString text = UpperFolded(shown);
     text.replace(QChar(0x0401), QChar(0x0415));  // Ё as Е
     return text;
 }
+
+QString FoldedKeyText(const QString& stored) { return FoldedShownText(ShownKeyText(stored)); }
 
 QString UnnamedKeyText() { return QStringLiteral("(не указано)"); }
 

@@ -4,6 +4,7 @@
 #include "platform/sql/db_error.h"
 #include "platform/sql/db_statement.h"
 #include "platform/sql/postgres_driver.h"
+#include "platform/sql/utf8_text.h"
 #include "support/test_database.h"
 
 #include <QDateTime>
@@ -84,6 +85,57 @@ TEST_P(DbValues, DatesTextsAndFloatsRoundTrip)
     EXPECT_EQ(s.fieldAsText("NAME_PODST"), text);
     EXPECT_DOUBLE_EQ(s.fieldAsFloat("POWER_NOT_GIVE"), 12.375);
     EXPECT_EQ(s.fieldAsText("DATE_TIME_ON"), QString("01.01.2000 12:00:00"));
+}
+
+TEST_P(DbValues, TextsOfEveryLengthOfCharacterReadBack)
+{
+    const QStringList texts = {
+        QStringLiteral("ПС «Южная»#ф.12#"),
+        QStringLiteral("a"),
+        QString(),
+        QStringLiteral("ёЁ №7 — 5 €"),
+        QString::fromUtf8("\xF0\x9F\x98\x80 ТП-1"),
+        QStringLiteral("Ёлкино#") + QString(300, QChar(u'ж')),
+    };
+    for (int i = 0; i < texts.size(); ++i) insertOutage(i + 1, 45322 + i, 0, texts[i]);
+    for (const bool forward : {false, true}) {
+        DbStatement s(&session);
+        s.setForwardOnly(forward);
+        s.setSql("SELECT NAME_PODST FROM KESTRUNS ORDER BY ID_KESTRUNS");
+        s.open();
+        int row = 0;
+        for (; !s.eof(); s.next(), ++row) EXPECT_EQ(s.fieldAsText(0), texts[row]) << "row " << row;
+        EXPECT_EQ(row, texts.size());
+    }
+}
+
+TEST(Utf8Decoding, DecodesAsQtDoes)
+{
+    const QByteArray cases[] = {
+        "",
+        "plain ascii",
+        "\xD0\x9F\xD0\xA1 \xC2\xAB\xC2\xBB",
+        "\xEF\xBB\xBF"
+        "bom",
+        "\xE2\x84\x96 3 bytes",
+        "\xF0\x9F\x98\x80 4 bytes",
+        "cut \xD0",
+        "bad \xFF\xFE bytes",
+        "overlong \xC0\xAF",
+        QByteArray("nul\0in", 6),
+    };
+    // Into a string of its own and into one another string shares, which
+    // keeps what it held.
+    for (const bool shared : {false, true}) {
+        QString into = QStringLiteral("старое содержимое, длиннее всех");
+        for (const QByteArray& bytes : cases) {
+            const QString copy = shared ? into : QString();
+            const QString held(copy.constData(), copy.size());  // not shared
+            utf8_text::decodeInto(bytes, into);
+            EXPECT_EQ(into, QString::fromUtf8(bytes)) << bytes.toHex().constData();
+            EXPECT_EQ(copy, held);
+        }
+    }
 }
 
 TEST_P(DbValues, LongResultsReadBackEveryValueInOrder)

@@ -4,6 +4,7 @@
 #include "platform/sql/sql_date_text.h"
 #include "platform/sql/sql_dialect.h"
 #include "platform/sql/text_length_error.h"
+#include "platform/sql/utf8_text.h"
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -119,7 +120,7 @@ public:
         if (isDate(c)) {
             if (const auto d = sql_date_text::toDayDate(view(c))) return sql_date_text::displayText(*d);
         }
-        return QString::fromUtf8(view(c));
+        return utf8_text::decoded(view(c));
     }
     DayDate asDate(int c) const override
     {

@@ -12,6 +12,7 @@
 
 #include "platform/chunked_buffer.h"
 #include "platform/sql/db_driver.h"
+#include "platform/sql/utf8_text.h"
 
 #include <cstdint>
 #include <memory>
@@ -75,7 +76,7 @@ private:
         bool isDate = false;
     };
     QByteArrayView view(const Cell& cell) const;
-    QString textOf(const Cell& cell) const { return QString::fromUtf8(view(cell)); }
+    QString textOf(const Cell& cell) const { return utf8_text::decoded(view(cell)); }
 
     std::vector<Column> columns_;
 };
