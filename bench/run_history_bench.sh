@@ -8,6 +8,8 @@
 set -euo pipefail
 here="$(dirname "$0")"
 status=0
-"$here/with_pg_cluster.sh" history_bench "$@" || status=1
+# A save's cost is what a dispatcher waits for: on a cluster that flushes its
+# commits, as a site's does (the test clusters do not).
+OUTAGE_BENCH_DURABLE="${OUTAGE_BENCH_DURABLE:-1}" "$here/with_pg_cluster.sh" history_bench "$@" || status=1
 "$here/with_pg_cluster.sh" register_bench --versions 3 --sizes "${HISTORY_BENCH_SIZES:-200000:50000}" || status=1
 exit $status
