@@ -1,6 +1,7 @@
 // One fail-over cycle with auto-connect on, against a PostgreSQL cluster of
 // the test's own that it stops and starts again: the notice comes up at the
-// next tick and goes at the first tick after a background check succeeded.
+// first tick after a background check found the server gone, and goes at the
+// first tick after a background check found it back.
 
 #include "db/db_test_support.h"
 #include "db/forms/database_ui.h"
@@ -66,9 +67,18 @@ TEST(FailOverCycle, NoticeWhileTheMainServerIsDown)
         EXPECT_FALSE(dialog.isVisible());
         return dialog.result();
     });
-    base->TimerAutoConnectTimer();  // the first tick after the stop
+    // The ticks only ask the check thread, which finds the server gone; the
+    // tick after that shows the notice.
+    const int checksBefore = base->ServerChecksDone();
+    QElapsedTimer clock;
+    clock.start();
+    while (!noticeShown && clock.elapsed() < 60000) {
+        base->TimerAutoConnectTimer();
+        QThread::msleep(50);
+    }
 
     EXPECT_TRUE(noticeShown);
+    EXPECT_GE(base->ServerChecksDone(), checksBefore + 1);
     ASSERT_FALSE(aliveBeforeTick.empty());
     // The closing tick is the first one that found MainAlive set by a
     // background check of the main thread.

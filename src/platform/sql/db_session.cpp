@@ -20,7 +20,7 @@ DbSession::~DbSession()
 
 void DbSession::setLogon(const QString& database, const QString& user, const QString& password)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     database_ = database;
     user_ = user;
     password_ = password;
@@ -28,73 +28,73 @@ void DbSession::setLogon(const QString& database, const QString& user, const QSt
 
 void DbSession::setDatabase(const QString& database)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     database_ = database;
 }
 
 void DbSession::setUser(const QString& user)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     user_ = user;
 }
 
 void DbSession::setPassword(const QString& password)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     password_ = password;
 }
 
 QString DbSession::database() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return database_;
 }
 
 QString DbSession::user() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return user_;
 }
 
 QString DbSession::password() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return password_;
 }
 
 void DbSession::setTimeouts(const DbTimeouts& timeouts)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     timeouts_ = timeouts;
 }
 
 DbTimeouts DbSession::timeouts() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return timeouts_;
 }
 
 void DbSession::setTls(const DbTls& tls)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     tls_ = tls;
 }
 
 DbTls DbSession::tls() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return tls_;
 }
 
 void DbSession::setBaseFolder(const QString& folder)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     baseFolder_ = folder;
 }
 
 DbServerKind DbSession::serverKind() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return kindOf(database_);
 }
 
@@ -127,14 +127,26 @@ void DbSession::logOn()
         if (driver_ && driver_->isConnected()) return;
         driver_.reset();  // a lost connection has nothing left to roll back
         transactionLost_ = false;
-        switch (kindOf(database_)) {
+        QString database, user, password, baseFolder;
+        DbTimeouts timeouts;
+        DbTls tls;
+        {
+            std::lock_guard values(valuesMutex_);
+            database = database_;
+            user = user_;
+            password = password_;
+            baseFolder = baseFolder_;
+            timeouts = timeouts_;
+            tls = tls_;
+        }
+        switch (kindOf(database)) {
             case DbServerKind::None:
                 throw DbError(QStringLiteral("No database given to log on to"), {}, QStringLiteral("08001"));
             case DbServerKind::Sqlite:
-                driver_ = std::make_unique<SqliteDriver>(sqliteFilePath(database_, baseFolder_), timeouts_);
+                driver_ = std::make_unique<SqliteDriver>(sqliteFilePath(database, baseFolder), timeouts);
                 break;
             case DbServerKind::Postgres:
-                driver_ = std::make_unique<PostgresDriver>(database_, user_, password_, timeouts_, tls_);
+                driver_ = std::make_unique<PostgresDriver>(database, user, password, timeouts, tls);
                 break;
         }
         ApplyHistoryAuthor(this, *driver_);

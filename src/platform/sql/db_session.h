@@ -10,7 +10,10 @@
 // unreachable server.
 //
 // Every public call locks the session's own (recursive) mutex, so single calls
-// from several threads are serialised.  Failures throw DbError.
+// from several threads are serialised.  The logon values, timeouts and TLS
+// settings have a small lock of their own, never held across a call to the
+// server: reading them never waits for another thread's log-on or statement.
+// Failures throw DbError.
 
 #include "platform/sql/db_timeouts.h"
 #include "platform/sql/db_tls.h"
@@ -104,6 +107,8 @@ private:
     void applyLabel();
 
     mutable std::recursive_mutex mutex_;
+    // Guards the values below up to driver_; taken alone or inside mutex_.
+    mutable std::mutex valuesMutex_;
     QString database_;
     QString user_;
     QString password_;
