@@ -21,6 +21,14 @@ using namespace oracle_base_detail;
 
 namespace {
 
+// How long a save's repeat on the reserve waits for a check or copy that
+// holds the reserve's session: 20 looks 5 ms apart.
+constexpr int kReserveLockLooks = 20;
+
+}  // namespace
+
+namespace {
+
 // The status line's activity for the length of a copy.
 class ActivityScope {
 public:
@@ -253,10 +261,16 @@ void TFOracleBase::CommitAll()
                 QThread::msleep(15);
             }
             if (older == 0) {
-                // A check or a copy on the reserve right now may be waiting
-                // for a server that does not answer: the change then waits
-                // in the journal, and the copy that follows takes it.
+                // A check of a reserve that answers holds the reserve's
+                // session for a few milliseconds; one that waits for a server
+                // that does not answer, or a long copy, holds it for longer:
+                // then the change waits in the journal, and the copy that
+                // follows takes it.
                 std::unique_lock reserveLock(reserveUse_, std::try_to_lock);
+                for (int look = 0; look < kReserveLockLooks && !reserveLock.owns_lock(); ++look) {
+                    QThread::msleep(5);
+                    reserveLock.try_lock();
+                }
                 if (reserveLock.owns_lock()) repeat = repeatOnReserve(mirrors);
             }
         }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 DbSession::DbSession() = default;
 
@@ -126,6 +127,8 @@ void DbSession::logOn()
         std::lock_guard lock(mutex_);
         if (driver_ && driver_->isConnected()) return;
         driver_.reset();  // a lost connection has nothing left to roll back
+        // Its owner still has to hear of a transaction lost with it.
+        if (transactionLost_ && reconnect_) transactionCut_ = true;
         transactionLost_ = false;
         QString database, user, password, baseFolder;
         DbTimeouts timeouts;
@@ -164,6 +167,7 @@ void DbSession::logOn()
 void DbSession::logOff()
 {
     std::lock_guard lock(mutex_);
+    transactionCut_ = reconnect_ && (transactionCut_ || transactionLost_ || (driver_ && driver_->inTransaction()));
     transactionLost_ = false;
     if (!driver_) return;
     try {
@@ -199,7 +203,7 @@ void DbSession::reconnectIfLost()
     std::function<void(DbSession&)> action;
     {
         std::lock_guard lock(mutex_);
-        if (!reconnect_ || transactionLost_ || (driver_ && driver_->isConnected())) return;
+        if (!reconnect_ || transactionLost_ || transactionCut_ || (driver_ && driver_->isConnected())) return;
         action = reconnect_;
     }
     if (runningReconnect) return;
@@ -227,7 +231,7 @@ bool DbSession::isLoggedOn() const
 void DbSession::commit()
 {
     std::lock_guard lock(mutex_);
-    if (transactionLost_)
+    if (transactionLost_ || transactionCut_)
         throw DbError(QStringLiteral("Соединение с сервером потеряно до конца транзакции; её изменения не сохранены"),
                       {}, QStringLiteral("08006"));
     driver().commit();
@@ -237,6 +241,9 @@ void DbSession::rollback()
 {
     std::lock_guard lock(mutex_);
     transactionLost_ = false;
+    // A cut-off transaction left nothing on the server; what ran since on a
+    // new connection is rolled back with it.
+    if (std::exchange(transactionCut_, false) && !driver_) return;
     driver().rollback();
 }
 
@@ -245,7 +252,7 @@ bool DbSession::inTransaction() const
     std::lock_guard lock(mutex_);
     // A transaction lost with the connection stays open for the caller
     // until it rolls back.
-    return transactionLost_ || (driver_ && driver_->inTransaction());
+    return transactionLost_ || transactionCut_ || (driver_ && driver_->inTransaction());
 }
 
 void DbSession::setAfterLogon(std::function<void(DbSession&)> callback)
