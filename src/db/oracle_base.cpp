@@ -303,11 +303,19 @@ QString TFOracleBase::GetHostAddress() { return hostIPv4Address(); }
 void TFOracleBase::TimerAutoConnectTimer()
 {
     if (Restarting) return;
-    const bool ok = MainAlive;
-    if (ok)
-        RequestServerCheck();
-    else
+    bool ok = MainAlive;
+    if (ok) {
+        // The main server is read here, between the user's operations: its
+        // flags and a swap never change under an operation under way.
+        {
+            const MainCheckLock lock(mainCheckMutex_, false);
+            if (lock.owned()) ok = MainAlive = CheckMainServer();
+        }
+        // The reserve, and the copy to it, on the check thread.
+        if (ok) RequestServerCheck();
+    } else {
         WakeMainThread();  // the main watch thread looks for a main server
+    }
     const bool shown = hooks_.noticeShown && hooks_.noticeShown();
     if (ok && shown) {
         if (hooks_.closeNotice) hooks_.closeNotice();

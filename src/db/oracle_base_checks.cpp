@@ -99,16 +99,8 @@ void TFOracleBase::backgroundCheck()
         WakeMainThread();
         return;
     }
-    {
-        // Held for the main server's part only: a reconnect of the user's
-        // next action finds it free while the reserve is checked or copied to.
-        const MainCheckLock lock(mainCheckMutex_, true);
-        if (Restarting) return;
-        // A user's operation open on the main session: its server is not
-        // read under it (a failed read or a swap would cut the operation
-        // off); the next tick reads it.
-        if (!ADatabase.inTransaction()) MainAlive = CheckMainServer();
-    }
+    // The main server is read by the tick and the actions on the
+    // user-interface thread, between operations; here only the reserve side.
     if (MainAlive && !Restarting) checkReserveSide();
 }
 

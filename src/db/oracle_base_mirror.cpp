@@ -230,7 +230,11 @@ TFOracleBase::ReserveRepeat TFOracleBase::repeatOnReserve(const std::vector<Mirr
 
 void TFOracleBase::CommitAll()
 {
-    if (!MainWritable) {
+    // The flags may change under an operation (a check on another thread
+    // finds two mains, or a read-only row): what the operation already
+    // wrote while the server took changes is committed all the same, never
+    // reported saved and left open.
+    if (!MainWritable && !ADatabase.inTransaction()) {
         // Nothing is repeated from an operation that did not commit here; the
         // journal still holds whatever reaches the main server later.
         deferredMirrors_.clear();
@@ -292,12 +296,9 @@ void TFOracleBase::CommitAll()
 void TFOracleBase::RollbackAll()
 {
     deferredMirrors_.clear();
-    if (!MainWritable) {
-        // A transaction lost with the connection left nothing on the server;
-        // forgetting it lets the session log on again.
-        if (ADatabase.inTransaction() && !ADatabase.isLoggedOn()) ADatabase.rollback();
-        return;
-    }
+    // Whatever is open on the main session goes, also when the flags changed
+    // under the operation (a transaction lost with the connection left
+    // nothing on the server; forgetting it lets the session log on again).
     transactionKeys_.clear();
     if (ADatabase.inTransaction()) ADatabase.rollback();
     // The reserve session may be in use by a check or a copy: what it holds

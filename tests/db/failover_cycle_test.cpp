@@ -1,7 +1,6 @@
 // One fail-over cycle with auto-connect on, against a PostgreSQL cluster of
 // the test's own that it stops and starts again: the notice comes up at the
-// first tick after a background check found the server gone, and goes at the
-// first tick after a background check found it back.
+// next tick and goes at the first tick after a background check succeeded.
 
 #include "db/db_test_support.h"
 #include "db/forms/database_ui.h"
@@ -67,18 +66,9 @@ TEST(FailOverCycle, NoticeWhileTheMainServerIsDown)
         EXPECT_FALSE(dialog.isVisible());
         return dialog.result();
     });
-    // The ticks only ask the check thread, which finds the server gone; the
-    // tick after that shows the notice.
-    const int checksBefore = base->ServerChecksDone();
-    QElapsedTimer clock;
-    clock.start();
-    while (!noticeShown && clock.elapsed() < 60000) {
-        base->TimerAutoConnectTimer();
-        QThread::msleep(50);
-    }
+    base->TimerAutoConnectTimer();  // the first tick after the stop
 
     EXPECT_TRUE(noticeShown);
-    EXPECT_GE(base->ServerChecksDone(), checksBefore + 1);
     ASSERT_FALSE(aliveBeforeTick.empty());
     // The closing tick is the first one that found MainAlive set by a
     // background check of the main thread.

@@ -126,9 +126,10 @@ void DbSession::logOn()
     {
         std::lock_guard lock(mutex_);
         if (driver_ && driver_->isConnected()) return;
+        // Its owner still has to hear of a transaction lost with the old
+        // connection, whoever logs on again (another thread's server check).
+        if (reconnect_ && (transactionLost_ || (driver_ && driver_->inTransaction()))) transactionCut_ = true;
         driver_.reset();  // a lost connection has nothing left to roll back
-        // Its owner still has to hear of a transaction lost with it.
-        if (transactionLost_ && reconnect_) transactionCut_ = true;
         transactionLost_ = false;
         QString database, user, password, baseFolder;
         DbTimeouts timeouts;
