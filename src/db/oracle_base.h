@@ -118,9 +118,10 @@ public:
     // The whole check (main server, reserve, catch-up) on the calling thread.
     bool CheckServers();
     void RecheckServers();
-    // The same check on the background check thread; returns at once.  The
-    // flags and the warning follow when it is done.  Without a running check
-    // thread (the sessions not started) the catch-up runs here.
+    // The reserve side of the check (the reserve's check, the catch-up to
+    // it) on the background check thread; returns at once.  The flags and
+    // the warning follow when it is done.  Without a running check thread
+    // (the sessions not started) the catch-up runs here.
     void RequestServerCheck();
     // A background check runs or is asked for; checks it has finished.
     bool ServerCheckBusy() const;
@@ -186,8 +187,10 @@ public:
     static QString GetHostAddress();
 
     // The auto-connect tick (every 1000 ms while AutoConnect is on).  It
-    // only asks the background for the check and shows or closes the notice
-    // by what the checks found so far: it never waits for a server.
+    // reads the main server itself, between the user's operations, so that
+    // the main server's flags and a swap never change under an operation;
+    // the reserve and the copy to it go to the check thread, so a reserve
+    // that does not answer never holds the window.
     void TimerAutoConnectTimer();
     QTimer& Timer() { return timer_; }
 
@@ -222,7 +225,7 @@ private:
     bool checkServersNow();
     // The reserve's check, the copy to it, or what it lacks.
     void checkReserveSide();
-    // The background check thread's check.
+    // The check thread's check: the reserve side.
     void backgroundCheck();
     // The copy session follows the main session's server and log-on;
     // logged on when true.
