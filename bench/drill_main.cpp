@@ -10,7 +10,8 @@
 // they mirror again, when a drill could not be set up or another promise of a
 // drill is broken (two mains not seen, users left on a server that is not main),
 // when a save waited longer than the answer wait (the statement limit plus
-// 2 s), or when the clusters did not start where the test suite set them up;
+// 2 s), when a workstation's user-interface thread spent longer than 200 ms
+// in the server checks, or when the clusters did not start where the test suite set them up;
 // 77 when no PostgreSQL clusters could be started elsewhere.
 
 #include "drill_scenarios.h"
@@ -25,11 +26,12 @@ namespace {
 
 void printTable(const std::vector<DrillTally>& tallies)
 {
-    std::printf("%-62s %9s %12s %5s %10s %7s %9s  %s\n", "drill", "attempted", "acknowledged", "lost", "duplicated",
-                "refused", "wait, ms", "notes");
+    std::printf("%-62s %9s %12s %5s %10s %7s %9s %11s  %s\n", "drill", "attempted", "acknowledged", "lost",
+                "duplicated", "refused", "wait, ms", "UI block, ms", "notes");
     for (const DrillTally& t : tallies)
-        std::printf("%-62s %9d %12d %5d %10d %7d %9lld  %s\n", qPrintable(t.name), t.attempted, t.acknowledged, t.lost,
-                    t.duplicated, t.refused, static_cast<long long>(t.longestWaitMs), qPrintable(t.note.trimmed()));
+        std::printf("%-62s %9d %12d %5d %10d %7d %9lld %11lld  %s\n", qPrintable(t.name), t.attempted, t.acknowledged,
+                    t.lost, t.duplicated, t.refused, static_cast<long long>(t.longestWaitMs),
+                    static_cast<long long>(t.longestUiBlockMs), qPrintable(t.note.trimmed()));
     std::fflush(stdout);
 }
 
@@ -59,12 +61,20 @@ int main(int argc, char** argv)
     // A workstation gives a server up after the answer wait; a little more is
     // the processes' own scheduling on a loaded machine.
     const qint64 waitLimitMs = DbTimeouts{}.answerWaitMs() + 500;
+    // The window's thread never waits for a server check longer than this.
+    constexpr qint64 uiBlockLimitMs = 200;
     int status = 0;
     for (const DrillTally& t : tallies) {
         if (t.lost > 0 || t.duplicated > 0 || t.faults > 0) status = 1;
         if (t.longestWaitMs > waitLimitMs) {
             std::printf("%s: a save waited %lld ms, longer than %lld ms\n", qPrintable(t.name),
                         static_cast<long long>(t.longestWaitMs), static_cast<long long>(waitLimitMs));
+            status = 1;
+        }
+        if (t.longestUiBlockMs > uiBlockLimitMs) {
+            std::printf("%s: the user-interface thread was held %lld ms by the server checks, longer than %lld ms\n",
+                        qPrintable(t.name), static_cast<long long>(t.longestUiBlockMs),
+                        static_cast<long long>(uiBlockLimitMs));
             status = 1;
         }
     }

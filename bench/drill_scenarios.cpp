@@ -150,6 +150,7 @@ public:
     int refused = 0;
     int warnings = 0;
     qint64 longestWaitMs = 0;
+    qint64 longestUiBlockMs = 0;
 
 private:
     void read(const QString& line)
@@ -163,6 +164,8 @@ private:
             ++attempted;
             ++refused;
             longestWaitMs = std::max(longestWaitMs, parts[2].toLongLong());
+        } else if (parts.value(0) == QLatin1String("UIBLOCK") && parts.size() >= 2) {
+            longestUiBlockMs = std::max(longestUiBlockMs, parts[1].toLongLong());
         } else if (parts.value(0) == QLatin1String("WARN") && parts.value(1) != QLatin1String("-")) {
             ++warnings;
         }
@@ -198,6 +201,7 @@ void count(DrillTally& tally, const Stations& stations, const QString& usersServ
     tally.acknowledged += stations.acknowledged.size();
     tally.refused += stations.refused;
     tally.longestWaitMs = std::max(tally.longestWaitMs, stations.longestWaitMs);
+    tally.longestUiBlockMs = std::max(tally.longestUiBlockMs, stations.longestUiBlockMs);
     bool readable = false;
     const QHash<QString, int> stored = DrillPair::storedTags(usersServer, &readable);
     for (const QString& tag : stations.acknowledged)
@@ -467,6 +471,7 @@ DrillTally mainKilledAndBack(Clusters& c, const DrillSettings& s)
     tally.acknowledged += both.acknowledged.size();
     tally.refused += both.refused;
     tally.longestWaitMs = std::max(tally.longestWaitMs, both.longestWaitMs);
+    tally.longestUiBlockMs = std::max(tally.longestUiBlockMs, both.longestUiBlockMs);
     const QHash<QString, int> onNew = DrillPair::storedTags(pair.secondId());
     for (const QString& tag : both.acknowledged)
         if (!onNew.contains(tag)) ++tally.lost;

@@ -15,6 +15,9 @@ struct DrillTally {
     int duplicated = 0;  // stored more than once there
     int refused = 0;     // the workstation was told it was not saved
     qint64 longestWaitMs = 0;
+    // The longest a workstation's user-interface thread spent in the server
+    // checks (the auto-connect tick and the warning line).
+    qint64 longestUiBlockMs = 0;
     int faults = 0;  // broken promises that are not losses, such as a race with two editors
     QString note;
 };

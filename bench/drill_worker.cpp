@@ -35,14 +35,25 @@ int runDrillWorker(const QStringList& arguments)
     QElapsedTimer clock;
     clock.start();
     qint64 lastCheck = 0;
+    qint64 longestUiBlockMs = -1;
     QString lastWarning;
     for (int i = 0; i < count && clock.elapsed() < limitMs; ++i) {
         QCoreApplication::processEvents();
+        // What the window's thread does for the server checks: the tick, and
+        // the warning line it formats.  Whatever of it waits for a server
+        // would freeze the window.
+        QElapsedTimer uiBlock;
+        uiBlock.start();
         if (clock.elapsed() - lastCheck >= 250) {
-            base.CheckServers();
+            base.TimerAutoConnectTimer();
             lastCheck = clock.elapsed();
         }
         const QString warning = base.ServerWarning();
+        const qint64 blockedMs = uiBlock.elapsed();
+        if (blockedMs > longestUiBlockMs) {
+            longestUiBlockMs = blockedMs;
+            say(QStringLiteral("UIBLOCK %1").arg(blockedMs));
+        }
         if (warning != lastWarning) {
             say(QStringLiteral("WARN ") + (warning.isEmpty() ? QStringLiteral("-") : warning.section('\n', 0, 0)));
             lastWarning = warning;

@@ -38,7 +38,11 @@ void routedExecute(DbStatement& statement, TFOracleBase& base)
     const bool mainOnly = IsMainOnlyStatement(statement.sql());
     if (!base.MainWritable) {
         // A changing statement on a read-only main server is skipped and
-        // counts as done.
+        // counts as done.  Not when the flags changed under the operation (a
+        // check on another thread lost the server, or logged the session
+        // off): then the change is refused, never reported stored.
+        if (!mainOnly && (!base.ADatabase.isLoggedOn() || base.ADatabase.inTransaction()))
+            throw DbError(base.MainUnreachableText(), statement.sql(), QStringLiteral("08001"));
         if (mainOnly) statement.execute();
         return;
     }

@@ -5,6 +5,7 @@
 // in oracle_base_checks.cpp, oracle_base_switch.cpp and oracle_base_mirror.cpp.
 #include "db/oracle_base.h"
 
+#include "db/check_worker.h"
 #include "db/oracle_base_internal.h"
 #include "db/note_query.h"
 #include "db/ora_message.h"
@@ -44,6 +45,7 @@ TFOracleBase::TFOracleBase(const QString& startFolder, bool startNow, QObject* p
     session().TempFile = startFolder_ + QStringLiteral("/Temp.tmp");
     ADatabase.setBaseFolder(startFolder_);
     BDatabase.setBaseFolder(startFolder_);
+    copyMain_.setBaseFolder(startFolder_);
     UserTabNum = 0;
 
     timer_.setInterval(1000);
@@ -158,6 +160,7 @@ void TFOracleBase::StartSessions(bool twoServers)
         reserveThread_ = std::make_unique<TBaseReservThread>(*this);
         reserveThread_->SetState(WatchThread::Waiting);
     }
+    checkWorker_ = std::make_unique<CheckWorker>([this] { backgroundCheck(); });
     Restarting = false;
 
     if (AutoConnect) timer_.start();
@@ -165,6 +168,9 @@ void TFOracleBase::StartSessions(bool twoServers)
 
 void TFOracleBase::stopThreads()
 {
+    // The check thread first: its check wakes the watch threads.
+    if (checkWorker_) checkWorker_->Stop();
+    checkWorker_.reset();
     if (mainThread_) mainThread_->StopAndWait();
     mainThread_.reset();
     if (reserveThread_) reserveThread_->StopAndWait();
@@ -184,6 +190,7 @@ void TFOracleBase::StopSessions()
     ReserveIdle.set();
     LogOffQuietly(ADatabase);
     LogOffQuietly(BDatabase);
+    LogOffQuietly(copyMain_);
     timer_.stop();
 }
 
@@ -223,6 +230,22 @@ QString TFOracleBase::ServerWarning() const
     if (mainUnreachable_) lines.prepend(unreachable);
     for (const auto& [source, reason] : behindReasons_) lines << reason;
     return lines.join(QLatin1Char('\n'));
+}
+
+QString TFOracleBase::ServerActivity() const
+{
+    std::lock_guard lock(warningMutex_);
+    return activity_;
+}
+
+void TFOracleBase::setActivity(const QString& text)
+{
+    {
+        std::lock_guard lock(warningMutex_);
+        if (text == activity_) return;
+        activity_ = text;
+    }
+    runOnUiThread([this, text] { emit ServerActivityChanged(text); });
 }
 
 void TFOracleBase::publishWarning()
@@ -280,7 +303,19 @@ QString TFOracleBase::GetHostAddress() { return hostIPv4Address(); }
 void TFOracleBase::TimerAutoConnectTimer()
 {
     if (Restarting) return;
-    const bool ok = CheckServers();
+    bool ok = MainAlive;
+    if (ok) {
+        // The main server is read here, between the user's operations: its
+        // flags and a swap never change under an operation under way.
+        {
+            const MainCheckLock lock(mainCheckMutex_, false);
+            if (lock.owned()) ok = MainAlive = CheckMainServer();
+        }
+        // The reserve, and the copy to it, on the check thread.
+        if (ok) RequestServerCheck();
+    } else {
+        WakeMainThread();  // the main watch thread looks for a main server
+    }
     const bool shown = hooks_.noticeShown && hooks_.noticeShown();
     if (ok && shown) {
         if (hooks_.closeNotice) hooks_.closeNotice();

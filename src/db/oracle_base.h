@@ -27,6 +27,7 @@ class DbStatement;
 
 class TBaseMainThread;
 class TBaseReservThread;
+class CheckWorker;
 
 // Where the mode codes of the SRV row come from and what they mean.
 inline constexpr int kModeMain = 0;        // "Основной"
@@ -114,8 +115,17 @@ public:
     bool CheckMainServer();
     bool CheckReserveServer();
     bool SwapServers();
+    // The whole check (main server, reserve, catch-up) on the calling thread.
     bool CheckServers();
     void RecheckServers();
+    // The reserve side of the check (the reserve's check, the catch-up to
+    // it) on the background check thread; returns at once.  The flags and
+    // the warning follow when it is done.  Without a running check thread
+    // (the sessions not started) the catch-up runs here.
+    void RequestServerCheck();
+    // A background check runs or is asked for; checks it has finished.
+    bool ServerCheckBusy() const;
+    int ServerChecksDone() const;
     // The main watch thread's check: CheckMainServer into MainAlive, after
     // any check of the main server that another thread is running.
     void CheckMainServerInBackground();
@@ -158,7 +168,11 @@ public:
     // Both servers' own state rows say main: neither takes changes.
     bool TwoMains() const;
     // One text for the status line and the notice panel; empty when all is well.
+    // Reads only what the checks left behind: never waits for a server.
     QString ServerWarning() const;
+    // What the background is doing for the server pair right now (a copy to
+    // the reserve), for the status line; empty when idle.
+    QString ServerActivity() const;
 
     // Called by the wrappers: a changing statement ran on the main server
     // and was recorded in the journal under this key.
@@ -172,7 +186,11 @@ public:
     void CheckUserOnServer(DbSession& session);
     static QString GetHostAddress();
 
-    // The auto-connect tick (every 1000 ms while AutoConnect is on).
+    // The auto-connect tick (every 1000 ms while AutoConnect is on).  It
+    // reads the main server itself, between the user's operations, so that
+    // the main server's flags and a swap never change under an operation;
+    // the reserve and the copy to it go to the check thread, so a reserve
+    // that does not answer never holds the window.
     void TimerAutoConnectTimer();
     QTimer& Timer() { return timer_; }
 
@@ -194,6 +212,8 @@ public:
 signals:
     // ServerWarning() changed; emitted on the user-interface thread.
     void ServerWarningChanged(const QString& text);
+    // ServerActivity() changed; emitted on the user-interface thread.
+    void ServerActivityChanged(const QString& text);
 
 private:
     // Sets MainWritable and JournalChanges from what the rows allow and the
@@ -203,6 +223,14 @@ private:
     bool decideMainServer();
     // CheckServers' check itself: the main server, then the reserve side.
     bool checkServersNow();
+    // The reserve's check, the copy to it, or what it lacks.
+    void checkReserveSide();
+    // The check thread's check: the reserve side.
+    void backgroundCheck();
+    // The copy session follows the main session's server and log-on;
+    // logged on when true.
+    bool prepareCopySession();
+    void setActivity(const QString& text);
     // The main session's reconnect action; throws DbError when the session
     // is still without its connection afterwards.
     void reconnectMainSession();
@@ -210,7 +238,7 @@ private:
     // After a check of the reserve: catch up when it answers, otherwise tell
     // whether it is behind.
     void followReserve();
-    void reportPendingChanges();
+    void reportPendingChanges(DbSession& main);
     void publishWarning();
     QString conflictText() const;
     void readSettings();
@@ -225,6 +253,17 @@ private:
     UiHooks hooks_;
     std::unique_ptr<TBaseMainThread> mainThread_;
     std::unique_ptr<TBaseReservThread> reserveThread_;
+    std::unique_ptr<CheckWorker> checkWorker_;
+    // A second connection to the main server for the catch-up: a copy on the
+    // background never runs inside, or commits, the user's operation on
+    // ADatabase.  Used under reserveUse_ only.
+    DbSession copyMain_;
+    // Held by whoever uses the reserve session (its check, the catch-up, the
+    // repeat of a save, a swap), across its calls to the server.  The
+    // user-interface thread only tries it: when a check or copy holds it, a
+    // save's change waits in the journal for the copy instead.  Recursive: a
+    // check's own statements may check again on the same thread.
+    std::recursive_mutex reserveUse_;
 
     // What the last checks read: the main server's own mode (not known after a
     // swap until the next read), the other server's own mode, and what the
@@ -253,6 +292,7 @@ private:
     bool mainUnreachable_ = false;
     std::map<QString, QString> behindReasons_;
     QString publishedWarning_;
+    QString activity_;
 };
 
 // The default module (nullptr before the program created one).

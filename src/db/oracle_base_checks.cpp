@@ -2,6 +2,7 @@
 // reserve server, reconnecting the main session after a lost connection.
 #include "db/oracle_base.h"
 
+#include "db/check_worker.h"
 #include "db/oracle_base_internal.h"
 #include "db/server_label.h"
 #include "db/watch_threads.h"
@@ -41,6 +42,7 @@ bool TFOracleBase::CheckMainServer()
 bool TFOracleBase::CheckReserveServer()
 {
     bool result = false;
+    const std::lock_guard reserveLock(reserveUse_);
     try {
         if (!BDatabase.isLoggedOn()) BDatabase.logOn();
         DbStatement statement(&BDatabase);
@@ -68,15 +70,49 @@ bool TFOracleBase::CheckServers()
         WakeMainThread();
         return false;
     }
+    // A check the background runs now ends first; this one starts afresh.
+    // (Not while this thread checks already: that check may be what the
+    // background waits for.)
+    if (checkWorker_ && !checkingMain) checkWorker_->WaitIdle();
     const MainCheckLock lock(mainCheckMutex_, false);
     // The main watch thread checks right now: its result stands.
     if (!lock.owned()) return MainAlive;
     return checkServersNow();
 }
 
+void TFOracleBase::RequestServerCheck()
+{
+    if (checkWorker_)
+        checkWorker_->Request();
+    else if (MirrorToReserve)
+        CatchUp();
+}
+
+bool TFOracleBase::ServerCheckBusy() const { return checkWorker_ && checkWorker_->Busy(); }
+
+int TFOracleBase::ServerChecksDone() const { return checkWorker_ ? checkWorker_->ChecksDone() : 0; }
+
+void TFOracleBase::backgroundCheck()
+{
+    if (Restarting) return;
+    if (!MainAlive) {
+        WakeMainThread();
+        return;
+    }
+    // The main server is read by the tick and the actions on the
+    // user-interface thread, between operations; here only the reserve side.
+    if (MainAlive && !Restarting) checkReserveSide();
+}
+
 bool TFOracleBase::checkServersNow()
 {
     MainAlive = CheckMainServer();
+    checkReserveSide();
+    return MainAlive;
+}
+
+void TFOracleBase::checkReserveSide()
+{
     if (journalByRows_) {
         if (ReserveAlive)
             ReserveAlive = CheckReserveServer();
@@ -91,7 +127,6 @@ bool TFOracleBase::checkServersNow()
         SetReserveBehind(kReplicaSource, {});
         SetReserveBehind(kSetAsideSource, {});
     }
-    return MainAlive;
 }
 
 void TFOracleBase::followReserve()
@@ -110,7 +145,7 @@ void TFOracleBase::followReserve()
         return;
     }
     MirrorToReserve = false;
-    reportPendingChanges();
+    reportPendingChanges(ADatabase);
 }
 
 void TFOracleBase::RecheckServers()
@@ -142,7 +177,16 @@ void TFOracleBase::reconnectMainSession()
         // A check under way on another thread decides on its own; this
         // statement then fails, and the next one finds its result.
         const MainCheckLock lock(mainCheckMutex_, false);
-        if (lock.owned() && !Restarting) checkServersNow();
+        if (lock.owned() && !Restarting) {
+            if (checkWorker_) {
+                // The action waits for the main server alone; the reserve
+                // and the copy to it follow on the check thread.
+                MainAlive = CheckMainServer();
+                RequestServerCheck();
+            } else {
+                checkServersNow();
+            }
+        }
     }
     if (!ADatabase.isLoggedOn()) throw DbError(MainUnreachableText(), {}, QStringLiteral("08001"));
 }

@@ -10,27 +10,80 @@
 #include "db/server_label.h"
 #include "db/server_number.h"
 #include "platform/sql/db_error.h"
+#include "platform/sql/history_author.h"
 
 #include <QThread>
+#include <functional>
+#include <optional>
 #include <utility>
 
 using namespace oracle_base_detail;
 
+namespace {
+
+// How long a save's repeat on the reserve waits for a check or copy that
+// holds the reserve's session: 20 looks 5 ms apart.
+constexpr int kReserveLockLooks = 20;
+
+}  // namespace
+
+namespace {
+
+// The status line's activity for the length of a copy.
+class ActivityScope {
+public:
+    ActivityScope(std::function<void(const QString&)> set, const QString& text) : set_(std::move(set))
+    {
+        set_(text);
+    }
+    ~ActivityScope() { set_({}); }
+    ActivityScope(const ActivityScope&) = delete;
+    ActivityScope& operator=(const ActivityScope&) = delete;
+
+private:
+    std::function<void(const QString&)> set_;
+};
+
+}  // namespace
+
+bool TFOracleBase::prepareCopySession()
+{
+    const QString database = ADatabase.database(), user = ADatabase.user(), password = ADatabase.password();
+    if (copyMain_.database() != database || copyMain_.user() != user || copyMain_.password() != password) {
+        LogOffQuietly(copyMain_);
+        copyMain_.setLogon(database, user, password);
+    }
+    copyMain_.setTls(ADatabase.tls());
+    copyMain_.setTimeouts(ADatabase.timeouts());
+    if (copyMain_.isLoggedOn()) return true;
+    try {
+        CopyHistoryAuthor(ADatabase, copyMain_);
+        copyMain_.logOn();
+    } catch (...) {
+        LogOffQuietly(copyMain_);
+    }
+    return copyMain_.isLoggedOn();
+}
+
 bool TFOracleBase::CatchUp()
 {
     if (!TwoServers || ForceAutonomous) return false;
-    if (!ADatabase.inTransaction()) {
+    if (QThread::currentThread() == thread() && !ADatabase.inTransaction()) {
         transactionKeys_.clear();
         deferredMirrors_.clear();
     }
-    // Never in the middle of an operation: the replay commits.
-    if (ADatabase.inTransaction() || BDatabase.inTransaction()) return MirrorToReserve;
-    if (!ADatabase.isLoggedOn() || !BDatabase.isLoggedOn()) {
+    // The copy runs on a connection of its own to the main server, so that
+    // it neither runs inside nor commits the user's operation; the reserve
+    // session is its own for the length of the copy.
+    const std::lock_guard reserveLock(reserveUse_);
+    DbSession& main = copyMain_;
+    if (!ADatabase.isLoggedOn() || !BDatabase.isLoggedOn() || !prepareCopySession()) {
         MirrorToReserve = false;
-        reportPendingChanges();
+        reportPendingChanges(ADatabase);
         return false;
     }
-    const QString mainName = serverLabel(ADatabase.database()), otherName = serverLabel(BDatabase.database());
+    rollbackQuietly(BDatabase);
+    const QString mainName = serverLabel(main.database()), otherName = serverLabel(BDatabase.database());
     auto journalReady = [this](DbSession& session) {
         const QString database = session.database();
         if (journalReady_.contains(database)) return true;
@@ -38,20 +91,20 @@ bool TFOracleBase::CatchUp()
         journalReady_ << database;
         return true;
     };
-    if (!journalReady(ADatabase) || !journalReady(BDatabase)) {
+    if (!journalReady(main) || !journalReady(BDatabase)) {
         MirrorToReserve = false;
         SetReserveBehind(kJournalSource,
                          QStringLiteral("Нет таблиц журнала изменений на сервере %1 или %2: изменения не копируются.")
                              .arg(mainName, otherName));
         return false;
     }
-    const QString pair = ADatabase.database() + QLatin1Char('\n') + BDatabase.database();
-    if (mirror_upkeep::timeToSettleNumbers(pair)) server_number::settle(ADatabase, &BDatabase, mainOwnMode_);
+    const QString pair = main.database() + QLatin1Char('\n') + BDatabase.database();
+    if (mirror_upkeep::timeToSettleNumbers(pair)) server_number::settle(main, &BDatabase, mainOwnMode_);
     // First what the other server took while it was main (the changes this
     // server missed before a switch), so that they are here before the other
     // server is worked on again.
     if (writableByRows_) {
-        const mirror_journal::ReplayResult pulled = mirror_journal::replay(BDatabase, ADatabase, mainName);
+        const mirror_journal::ReplayResult pulled = mirror_journal::replay(BDatabase, main, mainName);
         if (!pulled.complete && pulled.contended) return false;
         if (!pulled.complete) {
             MirrorToReserve = false;
@@ -63,7 +116,17 @@ bool TFOracleBase::CatchUp()
         }
     }
     SetReserveBehind(kPullSource, {});
-    const mirror_journal::ReplayResult pushed = mirror_journal::replay(ADatabase, BDatabase, otherName);
+    qint64 waiting = 0;
+    try {
+        waiting = mirror_journal::pendingCount(main);
+    } catch (...) {
+        // The replay below meets the same failure and tells it.
+    }
+    std::optional<ActivityScope> copying;
+    if (waiting > 0)
+        copying.emplace([this](const QString& text) { setActivity(text); },
+                        QStringLiteral("Копирование изменений на резервный сервер…"));
+    const mirror_journal::ReplayResult pushed = mirror_journal::replay(main, BDatabase, otherName);
     // Others copying the same changes right now: they finish the work, and a
     // live commit still waits for whatever they leave.
     if (!pushed.complete && pushed.contended) return false;
@@ -77,13 +140,13 @@ bool TFOracleBase::CatchUp()
     }
     SetReserveBehind(kJournalSource, {});
     try {
-        SetReserveBehind(kSetAsideSource, mirror_upkeep::setAsideWarning(ADatabase, BDatabase));
+        SetReserveBehind(kSetAsideSource, mirror_upkeep::setAsideWarning(main, BDatabase));
     } catch (...) {
         // Told again at the next check.
     }
     if (mirror_upkeep::timeToPruneMarks(pair)) {
-        mirror_journal::pruneApplied(ADatabase, BDatabase);
-        mirror_journal::pruneApplied(BDatabase, ADatabase);
+        mirror_journal::pruneApplied(main, BDatabase);
+        mirror_journal::pruneApplied(BDatabase, main);
     }
     MirrorToReserve = JournalChanges && mirrorByRows_ && !TwoMains();
     return true;
@@ -99,12 +162,12 @@ int TFOracleBase::ServerNumber()
     return number;
 }
 
-void TFOracleBase::reportPendingChanges()
+void TFOracleBase::reportPendingChanges(DbSession& main)
 {
-    if (!JournalChanges || !ADatabase.isLoggedOn()) return;
+    if (!JournalChanges || !main.isLoggedOn()) return;
     qint64 pending = 0;
     try {
-        pending = mirror_journal::pendingCount(ADatabase);
+        pending = mirror_journal::pendingCount(main);
     } catch (...) {
         return;  // the main server is gone: its own check tells the user
     }
@@ -167,7 +230,11 @@ TFOracleBase::ReserveRepeat TFOracleBase::repeatOnReserve(const std::vector<Mirr
 
 void TFOracleBase::CommitAll()
 {
-    if (!MainWritable) {
+    // The flags may change under an operation (a check on another thread
+    // finds two mains, or a read-only row): what the operation already
+    // wrote while the server took changes is committed all the same, never
+    // reported saved and left open.
+    if (!MainWritable && !ADatabase.inTransaction()) {
         // Nothing is repeated from an operation that did not commit here; the
         // journal still holds whatever reaches the main server later.
         deferredMirrors_.clear();
@@ -197,7 +264,19 @@ void TFOracleBase::CommitAll()
                 if (older == 0) break;
                 QThread::msleep(15);
             }
-            if (older == 0) repeat = repeatOnReserve(mirrors);
+            if (older == 0) {
+                // A check of a reserve that answers holds the reserve's
+                // session for a few milliseconds; one that waits for a server
+                // that does not answer, or a long copy, holds it for longer:
+                // then the change waits in the journal, and the copy that
+                // follows takes it.
+                std::unique_lock reserveLock(reserveUse_, std::try_to_lock);
+                for (int look = 0; look < kReserveLockLooks && !reserveLock.owns_lock(); ++look) {
+                    QThread::msleep(5);
+                    reserveLock.try_lock();
+                }
+                if (reserveLock.owns_lock()) repeat = repeatOnReserve(mirrors);
+            }
         }
         if (repeat == ReserveRepeat::Stored) {
             try {
@@ -208,22 +287,22 @@ void TFOracleBase::CommitAll()
                 rollbackQuietly(ADatabase);
             }
         } else if (MirrorToReserve) {
-            CatchUp();
+            RequestServerCheck();
         }
     }
-    if (!keys.isEmpty() && !MirrorToReserve) reportPendingChanges();
+    if (!keys.isEmpty() && !MirrorToReserve) reportPendingChanges(ADatabase);
 }
 
 void TFOracleBase::RollbackAll()
 {
     deferredMirrors_.clear();
-    if (!MainWritable) {
-        // A transaction lost with the connection left nothing on the server;
-        // forgetting it lets the session log on again.
-        if (ADatabase.inTransaction() && !ADatabase.isLoggedOn()) ADatabase.rollback();
-        return;
-    }
+    // Whatever is open on the main session goes, also when the flags changed
+    // under the operation (a transaction lost with the connection left
+    // nothing on the server; forgetting it lets the session log on again).
     transactionKeys_.clear();
     if (ADatabase.inTransaction()) ADatabase.rollback();
-    if (BDatabase.inTransaction()) BDatabase.rollback();
+    // The reserve session may be in use by a check or a copy: what it holds
+    // then is theirs, not this operation's.
+    std::unique_lock reserveLock(reserveUse_, std::try_to_lock);
+    if (reserveLock.owns_lock() && BDatabase.inTransaction()) BDatabase.rollback();
 }

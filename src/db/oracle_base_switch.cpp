@@ -48,7 +48,10 @@ bool TFOracleBase::decideMainServer()
     if (!ok) {
         // The reserve server's own mode goes to S, its record of the other
         // server to M.
-        ReadSrvRow(BDatabase, s, m, r);
+        {
+            const std::lock_guard reserveLock(reserveUse_);
+            ReadSrvRow(BDatabase, s, m, r);
+        }
         otherAsRecorded = m;
         m = kModeNotRead;
         MirrorToReserve = false;
@@ -106,6 +109,8 @@ bool TFOracleBase::SwapServers()
     LogOffQuietly(ADatabase);
     // A reserve check in progress ends first; give up waiting after 90 s.
     ReserveIdle.waitFor(kSwapWaitForReserveCheck);
+    // Nobody checks or copies with the reserve session while it changes servers.
+    const std::lock_guard reserveLock(reserveUse_);
     LogOffQuietly(BDatabase);
 
     const QString mainDatabase = ADatabase.database(), mainUser = ADatabase.user(), mainPassword = ADatabase.password();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 
@@ -117,6 +118,59 @@ TEST_F(FrozenServerModule, AFrozenReserveLeavesTheMirrorAndTheMainKeepsTheChange
         EXPECT_FALSE(module->MirrorToReserve);
     }
     EXPECT_EQ(main.queryInteger("SELECT COUNT(*) FROM KESTRUNS"), 1);
+}
+
+// The window's thread never waits for a check of a frozen reserve: while the
+// background check hangs on it, the ticks, the warning line and a save all
+// return (the save to the main server, its change left to the journal), and
+// once the reserve answers again the copy brings the change over.
+TEST_F(FrozenServerModule, AFrozenReserveNeverHoldsTheTickNorTheSaves)
+{
+    TestDatabase main(Backend::Postgres);
+    setSrv(main, 0, 1, 0);
+    DbSession reserve;
+    reserve.setLogon(cluster().connectId(), TestDatabase::clusterUser(), {});
+    reserve.logOn();
+    {
+        DbStatement row(&reserve);
+        row.setSql("UPDATE SRV SET MAIN = 1, SECOND = 0");
+        row.execute();
+        reserve.commit();
+    }
+    // Long limits, so that the check on the frozen server hangs for the
+    // whole of what the window does meanwhile.
+    folder.writeIni(QString("[Mode]\nN_Server=2\n[Timeouts]\nStatement=30\nConnect=30\n") + aliasSection("Alias", main) +
+                    aliasSection("Alias_1", cluster().connectId(), TestDatabase::clusterUser()));
+    auto module = startModule(folder);
+    module->ShowDbErrors = false;
+    ASSERT_TRUE(module->MirrorToReserve);
+    {
+        FrozenScope frozen(cluster());
+        const int checksBefore = module->ServerChecksDone();
+        module->TimerAutoConnectTimer();
+        EXPECT_TRUE(module->ServerCheckBusy());
+        QThread::msleep(1000);  // the check reaches the reserve and waits there
+        ASSERT_EQ(module->ServerChecksDone(), checksBefore);
+
+        for (int tick = 0; tick < 3; ++tick) module->TimerAutoConnectTimer();
+        EXPECT_TRUE(module->ServerWarning().isEmpty());
+        EXPECT_TRUE(insertThroughWrappers(*module, 1).first);
+        EXPECT_EQ(main.queryInteger("SELECT COUNT(*) FROM KESTRUNS"), 1);
+        // All of it returned while the check still waits for the reserve.
+        EXPECT_EQ(module->ServerChecksDone(), checksBefore);
+        EXPECT_TRUE(module->ServerCheckBusy());
+    }
+    const auto copied = [&] {
+        module->TimerAutoConnectTimer();
+        DbStatement count(&reserve);
+        count.setSql("SELECT COUNT(*) N FROM KESTRUNS");
+        count.execute();
+        const bool there = count.fieldAsInteger("N") == 1;
+        count.close();
+        return there && module->MirrorToReserve && !module->ServerCheckBusy();
+    };
+    EXPECT_TRUE(waitUntil(copied, 60000));
+    EXPECT_TRUE(module->ServerWarning().isEmpty());
 }
 
 TEST_F(FrozenServerModule, AFrozenMainFailsTheStatementWithinTheLimits)

@@ -56,10 +56,11 @@ TEST_P(WatchThreadTest, WakeWhileCheckingIsLost)
     QThread::msleep(300);
     EXPECT_EQ(thread().ChecksDone(), 1);
 
-    // The next wake is heard again.
+    // The next wake is heard again (a quick check may already have been
+    // woken once more by the time the count is read).
     EXPECT_TRUE(waitUntil([this] {
         thread().Wake();
-        return thread().ChecksDone() == 2;
+        return thread().ChecksDone() >= 2;
     }));
 }
 

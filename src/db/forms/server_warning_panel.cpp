@@ -7,6 +7,7 @@
 #include <QSizePolicy>
 #include <QStatusBar>
 #include <QToolBar>
+#include <memory>
 
 namespace {
 
@@ -41,17 +42,35 @@ void InstallServerWarning(TFOracleBase& base, QMainWindow& window)
     bar->addWidget(panel);
     window.addToolBar(Qt::TopToolBarArea, bar);
 
-    auto show = [&window, bar, panel](const QString& text) {
-        panel->setText(text);
-        panel->setToolTip(text);
-        bar->setVisible(!text.isEmpty());
+    // The warning goes to the panel and its first line to the status line;
+    // with no warning, the status line tells what the background is doing
+    // for the servers (a copy to the reserve).
+    struct Texts {
+        QString warning, activity;
+    };
+    auto texts = std::make_shared<Texts>();
+    auto refresh = [&window, bar, panel, texts] {
+        const QString& warning = texts->warning;
+        panel->setText(warning);
+        panel->setToolTip(warning);
+        bar->setVisible(!warning.isEmpty());
+        const QString line = warning.isEmpty() ? texts->activity : warning.section(QLatin1Char('\n'), 0, 0);
         // The status line exists only once there was something to say.
-        if (text.isEmpty() && !window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) return;
+        if (line.isEmpty() && !window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) return;
         QStatusBar* status = window.statusBar();
         status->setObjectName(QStringLiteral("sbServerWarning"));
-        status->showMessage(text.section(QLatin1Char('\n'), 0, 0));
-        status->setVisible(!text.isEmpty());
+        status->showMessage(line);
+        status->setVisible(!line.isEmpty());
     };
-    show(base.ServerWarning());
-    QObject::connect(&base, &TFOracleBase::ServerWarningChanged, bar, show);
+    texts->warning = base.ServerWarning();
+    texts->activity = base.ServerActivity();
+    refresh();
+    QObject::connect(&base, &TFOracleBase::ServerWarningChanged, bar, [texts, refresh](const QString& text) {
+        texts->warning = text;
+        refresh();
+    });
+    QObject::connect(&base, &TFOracleBase::ServerActivityChanged, bar, [texts, refresh](const QString& text) {
+        texts->activity = text;
+        refresh();
+    });
 }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 DbSession::DbSession() = default;
 
@@ -20,7 +21,7 @@ DbSession::~DbSession()
 
 void DbSession::setLogon(const QString& database, const QString& user, const QString& password)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     database_ = database;
     user_ = user;
     password_ = password;
@@ -28,73 +29,73 @@ void DbSession::setLogon(const QString& database, const QString& user, const QSt
 
 void DbSession::setDatabase(const QString& database)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     database_ = database;
 }
 
 void DbSession::setUser(const QString& user)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     user_ = user;
 }
 
 void DbSession::setPassword(const QString& password)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     password_ = password;
 }
 
 QString DbSession::database() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return database_;
 }
 
 QString DbSession::user() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return user_;
 }
 
 QString DbSession::password() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return password_;
 }
 
 void DbSession::setTimeouts(const DbTimeouts& timeouts)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     timeouts_ = timeouts;
 }
 
 DbTimeouts DbSession::timeouts() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return timeouts_;
 }
 
 void DbSession::setTls(const DbTls& tls)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     tls_ = tls;
 }
 
 DbTls DbSession::tls() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return tls_;
 }
 
 void DbSession::setBaseFolder(const QString& folder)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     baseFolder_ = folder;
 }
 
 DbServerKind DbSession::serverKind() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(valuesMutex_);
     return kindOf(database_);
 }
 
@@ -125,16 +126,31 @@ void DbSession::logOn()
     {
         std::lock_guard lock(mutex_);
         if (driver_ && driver_->isConnected()) return;
+        // Its owner still has to hear of a transaction lost with the old
+        // connection, whoever logs on again (another thread's server check).
+        if (reconnect_ && (transactionLost_ || (driver_ && driver_->inTransaction()))) transactionCut_ = true;
         driver_.reset();  // a lost connection has nothing left to roll back
         transactionLost_ = false;
-        switch (kindOf(database_)) {
+        QString database, user, password, baseFolder;
+        DbTimeouts timeouts;
+        DbTls tls;
+        {
+            std::lock_guard values(valuesMutex_);
+            database = database_;
+            user = user_;
+            password = password_;
+            baseFolder = baseFolder_;
+            timeouts = timeouts_;
+            tls = tls_;
+        }
+        switch (kindOf(database)) {
             case DbServerKind::None:
                 throw DbError(QStringLiteral("No database given to log on to"), {}, QStringLiteral("08001"));
             case DbServerKind::Sqlite:
-                driver_ = std::make_unique<SqliteDriver>(sqliteFilePath(database_, baseFolder_), timeouts_);
+                driver_ = std::make_unique<SqliteDriver>(sqliteFilePath(database, baseFolder), timeouts);
                 break;
             case DbServerKind::Postgres:
-                driver_ = std::make_unique<PostgresDriver>(database_, user_, password_, timeouts_, tls_);
+                driver_ = std::make_unique<PostgresDriver>(database, user, password, timeouts, tls);
                 break;
         }
         ApplyHistoryAuthor(this, *driver_);
@@ -152,6 +168,7 @@ void DbSession::logOn()
 void DbSession::logOff()
 {
     std::lock_guard lock(mutex_);
+    transactionCut_ = reconnect_ && (transactionCut_ || transactionLost_ || (driver_ && driver_->inTransaction()));
     transactionLost_ = false;
     if (!driver_) return;
     try {
@@ -187,7 +204,7 @@ void DbSession::reconnectIfLost()
     std::function<void(DbSession&)> action;
     {
         std::lock_guard lock(mutex_);
-        if (!reconnect_ || transactionLost_ || (driver_ && driver_->isConnected())) return;
+        if (!reconnect_ || transactionLost_ || transactionCut_ || (driver_ && driver_->isConnected())) return;
         action = reconnect_;
     }
     if (runningReconnect) return;
@@ -215,7 +232,7 @@ bool DbSession::isLoggedOn() const
 void DbSession::commit()
 {
     std::lock_guard lock(mutex_);
-    if (transactionLost_)
+    if (transactionLost_ || transactionCut_)
         throw DbError(QStringLiteral("Соединение с сервером потеряно до конца транзакции; её изменения не сохранены"),
                       {}, QStringLiteral("08006"));
     driver().commit();
@@ -225,6 +242,9 @@ void DbSession::rollback()
 {
     std::lock_guard lock(mutex_);
     transactionLost_ = false;
+    // A cut-off transaction left nothing on the server; what ran since on a
+    // new connection is rolled back with it.
+    if (std::exchange(transactionCut_, false) && !driver_) return;
     driver().rollback();
 }
 
@@ -233,7 +253,7 @@ bool DbSession::inTransaction() const
     std::lock_guard lock(mutex_);
     // A transaction lost with the connection stays open for the caller
     // until it rolls back.
-    return transactionLost_ || (driver_ && driver_->inTransaction());
+    return transactionLost_ || transactionCut_ || (driver_ && driver_->inTransaction());
 }
 
 void DbSession::setAfterLogon(std::function<void(DbSession&)> callback)

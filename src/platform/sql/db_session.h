@@ -10,7 +10,10 @@
 // unreachable server.
 //
 // Every public call locks the session's own (recursive) mutex, so single calls
-// from several threads are serialised.  Failures throw DbError.
+// from several threads are serialised.  The logon values, timeouts and TLS
+// settings have a small lock of their own, never held across a call to the
+// server: reading them never waits for another thread's log-on or statement.
+// Failures throw DbError.
 
 #include "platform/sql/db_timeouts.h"
 #include "platform/sql/db_tls.h"
@@ -60,7 +63,11 @@ public:
     // Logs on (throws DbError on failure), then runs the after-logon callback.
     // A connection that was lost or given up is replaced.
     void logOn();
-    // Logs off; never throws.  An open transaction is rolled back.
+    // Logs off; never throws.  An open transaction is rolled back.  On a
+    // session that reconnects, that transaction counts as cut off: whoever
+    // logs the session on again (another thread's server check), its owner's
+    // commit fails and the session waits for its rollback, so that no half of
+    // the operation is stored.
     void logOff();
     // Logged on over a connection that is still usable.
     bool isLoggedOn() const;
@@ -104,6 +111,8 @@ private:
     void applyLabel();
 
     mutable std::recursive_mutex mutex_;
+    // Guards the values below up to driver_; taken alone or inside mutex_.
+    mutable std::mutex valuesMutex_;
     QString database_;
     QString user_;
     QString password_;
@@ -114,6 +123,8 @@ private:
     std::function<void(DbSession&)> afterLogon_;
     std::function<void(DbSession&)> reconnect_;
     bool transactionLost_ = false;
+    // A transaction cut off by a log-off (see logOff); only rollback() ends it.
+    bool transactionCut_ = false;
     QString module_;
     QString action_;
     QString clientInfo_;

@@ -36,6 +36,18 @@ void SetHistoryAuthor(DbSession& session, const QString& login, const QString& w
     if (session.isLoggedOn()) session.driver().setHistoryAuthor(login, workstation);
 }
 
+void CopyHistoryAuthor(const DbSession& from, DbSession& to)
+{
+    Author author;
+    {
+        std::lock_guard lock(authorsMutex());
+        const auto it = authors().find(&from);
+        if (it == authors().end()) return;
+        author = it->second;
+    }
+    SetHistoryAuthor(to, author.login, author.workstation);
+}
+
 void ApplyHistoryAuthor(const DbSession* session, DbDriver& driver)
 {
     Author author;

@@ -11,6 +11,10 @@ class DbDriver;
 
 void SetHistoryAuthor(DbSession& session, const QString& login, const QString& workstation);
 
+// A second session that works for the same person (a background copy)
+// names the same author.
+void CopyHistoryAuthor(const DbSession& from, DbSession& to);
+
 // For DbSession: hands the session's author to a new connection; forgets it
 // when the session goes.
 void ApplyHistoryAuthor(const DbSession* session, DbDriver& driver);

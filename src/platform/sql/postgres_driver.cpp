@@ -421,6 +421,7 @@ std::unique_ptr<DbCursor> PostgresDriver::execute(const QString& sql,
     } else if (kind == StatementKind::Change) {
         run("BEGIN", sql);
         began = true;
+        transactionOpen_ = true;
     }
 
     PGresult* result = send(translation.text.toUtf8(), parameters, sql);
@@ -429,7 +430,10 @@ std::unique_ptr<DbCursor> PostgresDriver::execute(const QString& sql,
         const DbError error = errorOf(result, sql);
         PQclear(result);
         // Oracle undoes the failed statement alone; the transaction goes on.
-        if (began) runQuietly("ROLLBACK");
+        if (began) {
+            runQuietly("ROLLBACK");
+            transactionOpen_ = false;
+        }
         if (savepoint) runQuietly("ROLLBACK TO SAVEPOINT oracle_statement; RELEASE SAVEPOINT oracle_statement");
         throw error;
     }
@@ -525,18 +529,27 @@ std::unique_ptr<DbCursor> PostgresDriver::openForwardOnly(const QString& sql,
 
 void PostgresDriver::commit()
 {
-    if (inTransaction()) run("COMMIT");
+    if (!inTransaction()) return;
+    run("COMMIT");  // fails on a broken connection: nothing was stored
+    transactionOpen_ = false;
 }
 
 void PostgresDriver::rollback()
 {
-    if (inTransaction()) run("ROLLBACK");
+    if (!inTransaction()) return;
+    // A broken connection has nothing left on the server to roll back.
+    if (isConnected()) run("ROLLBACK");
+    transactionOpen_ = false;
 }
 
 bool PostgresDriver::inTransaction() const
 {
-    const PGTransactionStatusType status = PQtransactionStatus(conn_);
-    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+    const PGTransactionStatusType status = conn_ ? PQtransactionStatus(conn_) : PQTRANS_UNKNOWN;
+    if (status == PQTRANS_INTRANS || status == PQTRANS_INERROR) return true;
+    // A connection that broke, or was given up, inside a transaction: the
+    // transaction is still there for its owner to hear of at the commit,
+    // and to roll back.
+    return status == PQTRANS_UNKNOWN && transactionOpen_;
 }
 
 void PostgresDriver::executeScript(const QString& script)

@@ -48,6 +48,9 @@ public:
     void setHistoryAuthor(const QString& login, const QString& workstation) override;
 
 private:
+    // A transaction was begun and not yet committed or rolled back; kept
+    // here, as libpq no longer knows once the connection broke.
+    bool transactionOpen_ = false;
     // Sets a run-time parameter for the rest of the connection; throws DbError.
     void setSessionValue(const char* setting, const QString& value);
     // A statement's bound values as libpq takes them.
