@@ -25,4 +25,14 @@ void dropPostgresDatabase(const QString& clusterId, const QString& user, const Q
     }
 }
 
+ClientCommand clientCommand(bool postgres, const QString& user, const QString& connectId, const QString& statement)
+{
+    if (postgres)
+        return {QStringLiteral("psql"),
+                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+                 QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-U"), user,
+                 QStringLiteral("-d"), connectId, QStringLiteral("-c"), statement}};
+    return {QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-readonly"), connectId, statement}};
+}
+
 }  // namespace bench

@@ -168,20 +168,7 @@ Timing clientFetch(const Case& c, const QString& translatedSql)
     QProcess client;
     client.setStandardOutputFile(QProcess::nullDevice());
     client.setProcessChannelMode(QProcess::SeparateChannels);
-    QString program;
-    QStringList arguments;
-    if (c.postgres) {
-        program = QStringLiteral("psql");
-        arguments = {QStringLiteral("-X"), QStringLiteral("-q"),
-                     QStringLiteral("-A"), QStringLiteral("-t"),
-                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                     QStringLiteral("-U"), c.user,
-                     QStringLiteral("-d"), c.connectId,
-                     QStringLiteral("-c"), translatedSql};
-    } else {
-        program = QStringLiteral("sqlite3");
-        arguments = {QStringLiteral("-batch"), QStringLiteral("-readonly"), c.connectId, translatedSql};
-    }
+    const auto [program, arguments] = bench::clientCommand(c.postgres, c.user, c.connectId, translatedSql);
     const double cpuStart = bench::cpuMs(RUSAGE_CHILDREN);
     const long faultsStart = bench::minorFaults(RUSAGE_CHILDREN);
     QElapsedTimer clock;

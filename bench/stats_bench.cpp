@@ -119,20 +119,7 @@ double clientRunMs(const Case& c, const QString& statement)
 {
     QProcess client;
     client.setStandardOutputFile(QProcess::nullDevice());
-    QString program;
-    QStringList arguments;
-    if (c.postgres) {
-        program = QStringLiteral("psql");
-        arguments = {QStringLiteral("-X"), QStringLiteral("-q"),
-                     QStringLiteral("-A"), QStringLiteral("-t"),
-                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                     QStringLiteral("-U"), c.user,
-                     QStringLiteral("-d"), c.connectId,
-                     QStringLiteral("-c"), statement};
-    } else {
-        program = QStringLiteral("sqlite3");
-        arguments = {QStringLiteral("-batch"), QStringLiteral("-readonly"), c.connectId, statement};
-    }
+    const auto [program, arguments] = bench::clientCommand(c.postgres, c.user, c.connectId, statement);
     QElapsedTimer clock;
     clock.start();
     client.start(program, arguments);

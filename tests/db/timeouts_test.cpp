@@ -87,6 +87,18 @@ protected:
 
     FreezableCluster& cluster() { return *clusterOwner; }
 
+    // Logs the session on to the cluster and gives it its own row of the
+    // reserve, so that the pair agrees.
+    void nameTheClusterTheReserve(DbSession& reserve)
+    {
+        reserve.setLogon(cluster().connectId(), TestDatabase::clusterUser(), {});
+        reserve.logOn();
+        DbStatement row(&reserve);
+        row.setSql("UPDATE SRV SET MAIN = 1, SECOND = 0");
+        row.execute();
+        reserve.commit();
+    }
+
     std::unique_ptr<FreezableCluster> clusterOwner;
     StartFolder folder;
 };
@@ -96,14 +108,8 @@ TEST_F(FrozenServerModule, AFrozenReserveLeavesTheMirrorAndTheMainKeepsTheChange
     TestDatabase main(Backend::Postgres);
     setSrv(main, 0, 1, 0);
     {
-        // The reserve's own row names it the reserve, so the pair agrees.
         DbSession reserve;
-        reserve.setLogon(cluster().connectId(), TestDatabase::clusterUser(), {});
-        reserve.logOn();
-        DbStatement row(&reserve);
-        row.setSql("UPDATE SRV SET MAIN = 1, SECOND = 0");
-        row.execute();
-        reserve.commit();
+        nameTheClusterTheReserve(reserve);
     }
     folder.writeIni(QString("[Mode]\nN_Server=2\n") + kQuickTimeouts + aliasSection("Alias", main) +
                     aliasSection("Alias_1", cluster().connectId(), TestDatabase::clusterUser()));
@@ -129,14 +135,7 @@ TEST_F(FrozenServerModule, AFrozenReserveNeverHoldsTheTickNorTheSaves)
     TestDatabase main(Backend::Postgres);
     setSrv(main, 0, 1, 0);
     DbSession reserve;
-    reserve.setLogon(cluster().connectId(), TestDatabase::clusterUser(), {});
-    reserve.logOn();
-    {
-        DbStatement row(&reserve);
-        row.setSql("UPDATE SRV SET MAIN = 1, SECOND = 0");
-        row.execute();
-        reserve.commit();
-    }
+    nameTheClusterTheReserve(reserve);
     // Long limits, so that the check on the frozen server hangs for the
     // whole of what the window does meanwhile.
     folder.writeIni(QString("[Mode]\nN_Server=2\n[Timeouts]\nStatement=30\nConnect=30\n") + aliasSection("Alias", main) +
