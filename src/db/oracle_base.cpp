@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QMetaObject>
 #include <QThread>
+#include <chrono>
 #include <utility>
 
 using namespace oracle_base_detail;
@@ -33,6 +34,10 @@ TFOracleBase* defaultModule = nullptr;
 
 const QString kDefaultServerName = QStringLiteral("SERVER_OIK");
 const QString kDefaultUserName = QStringLiteral("USER_OIK");
+
+// How long the tick waits for the check thread's read of the state rows: a
+// server that answers answers well within it.
+constexpr std::chrono::milliseconds kTickWaitForRows{100};
 
 QString sectionSuffix(int number) { return number == 0 ? QString() : QStringLiteral("_%1").arg(number); }
 
@@ -305,14 +310,10 @@ void TFOracleBase::TimerAutoConnectTimer()
     if (Restarting) return;
     bool ok = MainAlive;
     if (ok) {
-        // The main server is read here, between the user's operations: its
+        // Decided here, between the user's operations: the main server's
         // flags and a swap never change under an operation under way.
-        {
-            const MainCheckLock lock(mainCheckMutex_, false);
-            if (lock.owned()) ok = MainAlive = CheckMainServer();
-        }
-        // The reserve, and the copy to it, on the check thread.
-        if (ok) RequestServerCheck();
+        const MainCheckLock lock(mainCheckMutex_, false);
+        if (lock.owned()) ok = MainAlive = tickMainCheck();
     } else {
         WakeMainThread();  // the main watch thread looks for a main server
     }
@@ -322,6 +323,25 @@ void TFOracleBase::TimerAutoConnectTimer()
     } else if (!ok && !shown) {
         if (hooks_.showNoticeModal) hooks_.showNoticeModal();
     }
+}
+
+bool TFOracleBase::tickMainCheck()
+{
+    if (!checkWorker_) return CheckMainServer();
+    // An idle check thread reads the rows at once: a server that answers is
+    // decided on in this very tick.  One that does not is decided on by a
+    // later tick, when the check thread has given up on it.
+    const bool idle = !ServerCheckBusy();
+    const std::uint64_t seen = usedReading_;
+    RequestServerCheck();
+    const auto reading = readings_.newerThan(seen, idle ? kTickWaitForRows : std::chrono::milliseconds{});
+    if (!reading) return MainAlive;
+    usedReading_ = reading->serial;
+    // Read before a swap, of the server that is now the reserve.
+    if (reading->database != ADatabase.database()) return MainAlive;
+    const bool ok = decideMainServer(&*reading);
+    setMainUnreachable(!ADatabase.isLoggedOn());
+    return ok;
 }
 
 void TFOracleBase::SetUiHooks(UiHooks hooks) { hooks_ = std::move(hooks); }

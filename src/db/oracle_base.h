@@ -7,6 +7,7 @@
 // GUI fills and which always run on the user-interface thread.
 
 #include "db/mirror_change.h"
+#include "db/srv_reading.h"
 #include "db/standby_status.h"
 #include "platform/event.h"
 #include "platform/sql/db_session.h"
@@ -186,11 +187,11 @@ public:
     void CheckUserOnServer(DbSession& session);
     static QString GetHostAddress();
 
-    // The auto-connect tick (every 1000 ms while AutoConnect is on).  It
-    // reads the main server itself, between the user's operations, so that
-    // the main server's flags and a swap never change under an operation;
-    // the reserve and the copy to it go to the check thread, so a reserve
-    // that does not answer never holds the window.
+    // The auto-connect tick (every 1000 ms while AutoConnect is on).  The
+    // check thread reads the state rows and checks the reserve; the tick
+    // takes what it read and decides here, between the user's operations, so
+    // that the main server's flags and a swap never change under an
+    // operation, and a server that does not answer never holds the window.
     void TimerAutoConnectTimer();
     QTimer& Timer() { return timer_; }
 
@@ -219,8 +220,15 @@ private:
     // Sets MainWritable and JournalChanges from what the rows allow and the
     // two-mains test; never switches MirrorToReserve on.
     void applyServerFlags();
-    // CheckMainServer without telling whether the main server answers.
-    bool decideMainServer();
+    // CheckMainServer without telling whether the main server answers: from
+    // the rows the check thread read when a reading is given, otherwise
+    // reading them on this thread.
+    bool decideMainServer(const SrvReading* reading = nullptr);
+    // The check thread's read of the state rows for the tick; true when the
+    // main server's rows are those the flags were decided from.
+    bool readServerRows();
+    // The tick's check of the main server, from the check thread's reading.
+    bool tickMainCheck();
     // CheckServers' check itself: the main server, then the reserve side.
     bool checkServersNow();
     // The reserve's check, the copy to it, or what it lacks.
@@ -273,6 +281,14 @@ private:
     std::atomic<bool> writableByRows_{false};
     std::atomic<bool> journalByRows_{false};
     std::atomic<bool> mirrorByRows_{false};
+    // What the check thread read of the state rows, and the last reading the
+    // tick decided from (user-interface thread).
+    SrvReadings readings_;
+    std::uint64_t usedReading_ = 0;
+    // The main server's row the flags were last decided from.
+    std::atomic<int> decidedMain_{kModeNotRead};
+    std::atomic<int> decidedSecond_{kModeNotRead};
+    std::atomic<int> decidedRo_{kModeNotRead};
     // Journal keys of the main session's open transaction (user-interface thread).
     QStringList transactionKeys_;
     // The changes of the open transaction for the reserve, in order

@@ -99,9 +99,35 @@ void TFOracleBase::backgroundCheck()
         WakeMainThread();
         return;
     }
-    // The main server is read by the tick and the actions on the
-    // user-interface thread, between operations; here only the reserve side.
-    if (MainAlive && !Restarting) checkReserveSide();
+    // The main server's rows are read here and decided on by the tick, on
+    // the user-interface thread between operations.  The reserve side waits
+    // for that decision when the rows ask for a change.
+    const bool mainStands = readServerRows();
+    if (mainStands && MainAlive && !Restarting) checkReserveSide();
+}
+
+bool TFOracleBase::readServerRows()
+{
+    SrvReading reading;
+    reading.database = ADatabase.database();
+    {
+        // The copy session is the check thread's own connection to the main
+        // server; the reserve's lock keeps it from a copy under way.
+        const std::lock_guard reserveLock(reserveUse_);
+        if (prepareCopySession()) {
+            reading.rowsOk = ReadSrvRow(copyMain_, reading.main, reading.second, reading.ro);
+            reading.answered = copyMain_.isLoggedOn();
+        }
+        // What the tick will look at next when the main server does not stand.
+        if (TwoServers && !ForceAutonomous && (!reading.rowsOk || Standby.mainSuperseded())) {
+            ReadSrvRow(BDatabase, reading.otherOwn, reading.otherRecord, reading.otherRo);
+            reading.otherRead = true;
+        }
+    }
+    const bool stands = reading.answered && reading.rowsOk && !reading.otherRead && reading.main == decidedMain_ &&
+                        reading.second == decidedSecond_ && reading.ro == decidedRo_;
+    readings_.publish(std::move(reading));
+    return stands;
 }
 
 bool TFOracleBase::checkServersNow()

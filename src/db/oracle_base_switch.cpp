@@ -17,10 +17,34 @@ bool allowsChanges(int ro) { return ro == 0 || ro == 1; }
 
 }  // namespace
 
-bool TFOracleBase::decideMainServer()
+bool TFOracleBase::decideMainServer(const SrvReading* reading)
 {
     int m = kModeNotRead, s = kModeNotRead, r = kModeNotRead;
-    bool ok = ReadSrvRow(ADatabase, m, s, r);
+    bool ok = false;
+    if (!reading) {
+        ok = ReadSrvRow(ADatabase, m, s, r);
+    } else if (!reading->answered) {
+        // Not waited for here: the check thread found it silent.
+        LogOffQuietly(ADatabase);
+    } else {
+        m = reading->main;
+        s = reading->second;
+        r = reading->ro;
+        ok = reading->rowsOk;
+        // It answered the check thread a moment ago: a short log-on.
+        if (!ADatabase.isLoggedOn()) {
+            try {
+                ADatabase.logOn();
+            } catch (...) {
+                LogOffQuietly(ADatabase);
+                ok = false;
+                m = s = r = kModeNotRead;
+            }
+        }
+    }
+    decidedMain_ = m;
+    decidedSecond_ = s;
+    decidedRo_ = r;
 
     if (!TwoServers) {
         ok = ADatabase.isLoggedOn();
@@ -48,7 +72,11 @@ bool TFOracleBase::decideMainServer()
     if (!ok) {
         // The reserve server's own mode goes to S, its record of the other
         // server to M.
-        {
+        if (reading && reading->otherRead) {
+            s = reading->otherOwn;
+            m = reading->otherRecord;
+            r = reading->otherRo;
+        } else {
             const std::lock_guard reserveLock(reserveUse_);
             ReadSrvRow(BDatabase, s, m, r);
         }

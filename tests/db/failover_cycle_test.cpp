@@ -66,7 +66,12 @@ TEST(FailOverCycle, NoticeWhileTheMainServerIsDown)
         EXPECT_FALSE(dialog.isVisible());
         return dialog.result();
     });
-    base->TimerAutoConnectTimer();  // the first tick after the stop
+    // The ticks after the stop: the first one whose server check has found
+    // the server gone shows the notice.
+    for (int tick = 0; tick < 100 && !noticeShown; ++tick) {
+        base->TimerAutoConnectTimer();
+        QThread::msleep(50);
+    }
 
     EXPECT_TRUE(noticeShown);
     ASSERT_FALSE(aliveBeforeTick.empty());

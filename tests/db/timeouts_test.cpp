@@ -172,6 +172,41 @@ TEST_F(FrozenServerModule, AFrozenReserveNeverHoldsTheTickNorTheSaves)
     EXPECT_TRUE(module->ServerWarning().isEmpty());
 }
 
+// Nor for a check of a frozen main server: the ticks keep returning at once
+// while the check thread waits for it, the tick after the check thread gave
+// up tells it unreachable, and once it answers again the module takes it
+// back as a writable main server.
+TEST_F(FrozenServerModule, AFrozenMainNeverHoldsTheTick)
+{
+    folder.writeIni(QString(kQuickTimeouts) +
+                    aliasSection("Alias", cluster().connectId(), TestDatabase::clusterUser()));
+    auto module = startModule(folder);
+    module->ShowDbErrors = false;
+    ASSERT_TRUE(module->MainWritable);
+    qint64 longestTickMs = 0;
+    const auto tickUntil = [&](const std::function<bool()>& done) {
+        return waitUntil(
+            [&] {
+                QElapsedTimer tick;
+                tick.start();
+                module->TimerAutoConnectTimer();
+                longestTickMs = std::max(longestTickMs, tick.elapsed());
+                QThread::msleep(50);
+                return done();
+            },
+            30000);
+    };
+    {
+        FrozenScope frozen(cluster());
+        EXPECT_TRUE(tickUntil([&] { return !module->MainAlive; }));
+        EXPECT_FALSE(module->MainWritable);
+        EXPECT_TRUE(module->MainUnreachable());
+    }
+    EXPECT_TRUE(tickUntil([&] { return module->MainAlive && module->MainWritable && !module->MainUnreachable(); }));
+    EXPECT_LT(longestTickMs, 200);
+    EXPECT_TRUE(insertThroughWrappers(*module, 1).first);
+}
+
 TEST_F(FrozenServerModule, AFrozenMainFailsTheStatementWithinTheLimits)
 {
     folder.writeIni(QString(kQuickTimeouts) +
