@@ -340,7 +340,8 @@ bool TFOracleBase::tickMainCheck()
     // Read before a swap, of the server that is now the reserve.
     if (reading->database != ADatabase.database()) return MainAlive;
     const bool ok = decideMainServer(&*reading);
-    setMainUnreachable(!ADatabase.isLoggedOn());
+    const bool answeredNow = reading->answered && reading->database == ADatabase.database();
+    setMainUnreachable(!answeredNow && !ADatabase.isLoggedOn());
     return ok;
 }
 

@@ -31,23 +31,16 @@ bool TFOracleBase::decideMainServer(const SrvReading* reading)
         s = reading->second;
         r = reading->ro;
         ok = reading->rowsOk;
-        // It answered the check thread a moment ago: a short log-on.
-        if (!ADatabase.isLoggedOn()) {
-            try {
-                ADatabase.logOn();
-            } catch (...) {
-                LogOffQuietly(ADatabase);
-                ok = false;
-                m = s = r = kModeNotRead;
-            }
-        }
+        // A main session that lost its connection is not logged on again
+        // here: the server may have stopped answering since.  The next
+        // statement does it, within its own limits.
     }
     decidedMain_ = m;
     decidedSecond_ = s;
     decidedRo_ = r;
 
     if (!TwoServers) {
-        ok = ADatabase.isLoggedOn();
+        ok = reading ? reading->answered : ADatabase.isLoggedOn();
         MainWritable = ok && allowsChanges(r);
         MirrorToReserve = false;
         JournalChanges = false;
