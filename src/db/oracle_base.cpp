@@ -195,7 +195,10 @@ void TFOracleBase::StopSessions()
     ReserveIdle.set();
     LogOffQuietly(ADatabase);
     LogOffQuietly(BDatabase);
-    LogOffQuietly(copyMain_);
+    {
+        const std::lock_guard copyLock(copyMainUse_);
+        LogOffQuietly(copyMain_);
+    }
     timer_.stop();
 }
 

@@ -262,10 +262,12 @@ private:
     std::unique_ptr<TBaseMainThread> mainThread_;
     std::unique_ptr<TBaseReservThread> reserveThread_;
     std::unique_ptr<CheckWorker> checkWorker_;
-    // A second connection to the main server for the catch-up: a copy on the
-    // background never runs inside, or commits, the user's operation on
-    // ADatabase.  Used under reserveUse_ only.
+    // A second connection to the main server for the catch-up and the check
+    // thread's read of the state rows: a copy on the background never runs
+    // inside, or commits, the user's operation on ADatabase.  Used under
+    // copyMainUse_ only, taken after reserveUse_ when both are held.
     DbSession copyMain_;
+    std::recursive_mutex copyMainUse_;
     // Held by whoever uses the reserve session (its check, the catch-up, the
     // repeat of a save, a swap), across its calls to the server.  The
     // user-interface thread only tries it: when a check or copy holds it, a

@@ -111,18 +111,19 @@ bool TFOracleBase::readServerRows()
     SrvReading reading;
     reading.database = ADatabase.database();
     {
-        // The copy session is the check thread's own connection to the main
-        // server; the reserve's lock keeps it from a copy under way.
-        const std::lock_guard reserveLock(reserveUse_);
+        // Not under the reserve's lock: a silent main server must not keep
+        // a swap to the reserve waiting.
+        const std::lock_guard copyLock(copyMainUse_);
         if (prepareCopySession()) {
             reading.rowsOk = ReadSrvRow(copyMain_, reading.main, reading.second, reading.ro);
             reading.answered = copyMain_.isLoggedOn();
         }
-        // What the tick will look at next when the main server does not stand.
-        if (TwoServers && !ForceAutonomous && (!reading.rowsOk || Standby.mainSuperseded())) {
-            ReadSrvRow(BDatabase, reading.otherOwn, reading.otherRecord, reading.otherRo);
-            reading.otherRead = true;
-        }
+    }
+    // What the tick will look at next when the main server does not stand.
+    if (TwoServers && !ForceAutonomous && (!reading.rowsOk || Standby.mainSuperseded())) {
+        const std::lock_guard reserveLock(reserveUse_);
+        ReadSrvRow(BDatabase, reading.otherOwn, reading.otherRecord, reading.otherRo);
+        reading.otherRead = true;
     }
     const bool stands = reading.answered && reading.rowsOk && !reading.otherRead && reading.main == decidedMain_ &&
                         reading.second == decidedSecond_ && reading.ro == decidedRo_;

@@ -76,6 +76,7 @@ bool TFOracleBase::CatchUp()
     // it neither runs inside nor commits the user's operation; the reserve
     // session is its own for the length of the copy.
     const std::lock_guard reserveLock(reserveUse_);
+    const std::lock_guard copyLock(copyMainUse_);
     DbSession& main = copyMain_;
     if (!ADatabase.isLoggedOn() || !BDatabase.isLoggedOn() || !prepareCopySession()) {
         MirrorToReserve = false;
