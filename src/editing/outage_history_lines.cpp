@@ -38,6 +38,19 @@ QString actionText(const QString& operation)
 
 }  // namespace
 
+namespace {
+
+// A stored text as the register's grid shows it: its "#" line breaks as
+// blanks, none at the end.
+QString shownText(const QString& stored)
+{
+    QString shown = stored;
+    shown.replace(QLatin1Char('#'), QLatin1Char(' '));
+    return shown.trimmed();
+}
+
+}  // namespace
+
 std::vector<OutageHistoryLine> OutageHistoryLines(const std::vector<HistoryRow>& versions)
 {
     std::vector<OutageHistoryLine> lines;
@@ -60,8 +73,13 @@ std::vector<OutageHistoryLine> OutageHistoryLines(const std::vector<HistoryRow>&
             }
             first = false;
             line.field = OutageFieldTitle(change.column);
-            line.oldText = change.oldText;
-            line.newText = change.newText;
+            line.oldText = shownText(change.oldText);
+            line.newText = shownText(change.newText);
+            // A change of nothing but the line breaks shows them as stored.
+            if (line.oldText == line.newText) {
+                line.oldText = change.oldText;
+                line.newText = change.newText;
+            }
             lines.push_back(line);
         }
     }

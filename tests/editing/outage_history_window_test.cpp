@@ -35,7 +35,7 @@ TEST_P(OutageHistoryWindowTest, ListsTheVersionsOfTwoWorkstationsNewestFirst)
     const SaveOutageResult saved = SaveOutage(0, record, {}, module.get());
     ASSERT_EQ(saved.status, SaveStatus::Saved);
     DbStatement change(&other->ADatabase);
-    change.setSql(QStringLiteral("UPDATE KESTRUNS SET REASON = 'Ветер#', POWER_NOT_GIVE = 2.5 WHERE ID_KESTRUNS = %1")
+    change.setSql(QStringLiteral("UPDATE KESTRUNS SET REASON = 'Ветер#25 м/с#', POWER_NOT_GIVE = 2.5 WHERE ID_KESTRUNS = %1")
                       .arg(saved.id));
     change.execute();
     other->ADatabase.commit();
@@ -57,8 +57,9 @@ TEST_P(OutageHistoryWindowTest, ListsTheVersionsOfTwoWorkstationsNewestFirst)
         EXPECT_TRUE(cell(table, 0, 2).startsWith(QStringLiteral("DISP-2"))) << cell(table, 0, 2).toStdString();
         EXPECT_EQ(cell(table, 0, 3), QStringLiteral("Изменение"));
         EXPECT_EQ(cell(table, 0, 4), QStringLiteral("Причина"));
-        EXPECT_EQ(cell(table, 0, 5), QStringLiteral("Гроза#"));
-        EXPECT_EQ(cell(table, 0, 6), QStringLiteral("Ветер#"));
+        // Texts as the register shows them: their stored line breaks as blanks.
+        EXPECT_EQ(cell(table, 0, 5), QStringLiteral("Гроза"));
+        EXPECT_EQ(cell(table, 0, 6), QStringLiteral("Ветер 25 м/с"));
         EXPECT_EQ(cell(table, 1, 4), QStringLiteral("Недоотпуск"));
         EXPECT_EQ(cell(table, 1, 5), QStringLiteral("1,5"));
         EXPECT_EQ(cell(table, 1, 6), QStringLiteral("2,5"));
