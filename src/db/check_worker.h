@@ -1,7 +1,7 @@
 #pragma once
-// The thread that runs the reserve side of the database module's periodic
-// server check (the reserve's check and log-on, the catch-up to it) off the
-// user-interface thread.  Requests made while a check runs are gathered into one more check
+// The thread that runs the database module's periodic server check (the read
+// of the state rows, the reserve's check and log-on, the catch-up to it) off
+// the user-interface thread.  Requests made while a check runs are gathered into one more check
 // after it; none is lost, so a copy asked for by a save is always started.
 
 #include <atomic>

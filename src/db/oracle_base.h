@@ -119,10 +119,10 @@ public:
     // The whole check (main server, reserve, catch-up) on the calling thread.
     bool CheckServers();
     void RecheckServers();
-    // The reserve side of the check (the reserve's check, the catch-up to
-    // it) on the background check thread; returns at once.  The flags and
-    // the warning follow when it is done.  Without a running check thread
-    // (the sessions not started) the catch-up runs here.
+    // The check on the background check thread: a read of the state rows
+    // for the next tick, then, while the main server stands, the reserve's
+    // check and the catch-up to it; returns at once.  Without a running
+    // check thread (the sessions not started) the catch-up runs here.
     void RequestServerCheck();
     // A background check runs or is asked for; checks it has finished.
     bool ServerCheckBusy() const;
@@ -233,7 +233,7 @@ private:
     bool checkServersNow();
     // The reserve's check, the copy to it, or what it lacks.
     void checkReserveSide();
-    // The check thread's check: the reserve side.
+    // The check thread's check: the rows for the tick, then the reserve side.
     void backgroundCheck();
     // The copy session follows the main session's server and log-on;
     // logged on when true.
