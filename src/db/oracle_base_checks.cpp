@@ -114,7 +114,7 @@ bool TFOracleBase::readServerRows()
         // Not under the reserve's lock: a silent main server must not keep
         // a swap to the reserve waiting.
         const std::lock_guard copyLock(copyMainUse_);
-        if (prepareCopySession()) {
+        if (prepareCopySession() && copyMain_.database() == reading.database) {
             reading.rowsOk = ReadSrvRow(copyMain_, reading.main, reading.second, reading.ro);
             reading.answered = copyMain_.isLoggedOn();
         }
@@ -125,6 +125,8 @@ bool TFOracleBase::readServerRows()
         ReadSrvRow(BDatabase, reading.otherOwn, reading.otherRecord, reading.otherRo);
         reading.otherRead = true;
     }
+    // A switch while this thread read: the rows may be either server's.
+    if (ADatabase.database() != reading.database) return false;
     const bool stands = reading.answered && reading.rowsOk && !reading.otherRead && reading.main == decidedMain_ &&
                         reading.second == decidedSecond_ && reading.ro == decidedRo_;
     readings_.publish(std::move(reading));

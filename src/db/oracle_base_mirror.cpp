@@ -48,7 +48,15 @@ private:
 
 bool TFOracleBase::prepareCopySession()
 {
-    const QString database = ADatabase.database(), user = ADatabase.user(), password = ADatabase.password();
+    // The main session's log-on, read whole: a switch on the window's thread
+    // changes the server under this thread, and a log-on taken half before
+    // and half after it would reach one server with the other's account.
+    QString database, user, password;
+    do {
+        database = ADatabase.database();
+        user = ADatabase.user();
+        password = ADatabase.password();
+    } while (ADatabase.database() != database);
     if (copyMain_.database() != database || copyMain_.user() != user || copyMain_.password() != password) {
         LogOffQuietly(copyMain_);
         copyMain_.setLogon(database, user, password);
