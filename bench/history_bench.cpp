@@ -3,7 +3,7 @@
 // times saves of outages as the entry form makes them, through the
 // program's own functions (take the busy mark, save, free the mark; each
 // committed) with the history's triggers on and with them off, in
-// alternating rounds on the same database,
+// alternating rounds on the same database (with, without, without, with, ...),
 // and prints the median time per save of each and their ratio against the
 // target (at most 1.2).  For scale it also times one statement that inserts
 // many outages at once, with and without the triggers (no target).
@@ -222,13 +222,16 @@ bool runCase(const Options& options, const Case& c)
 
     int serial = 0;
     timeSaves(base, outages, options.saves / 4 + 1, serial);  // warm the caches
+    // Rounds in the order with, without, without, with, with, ...: each
+    // kind as often first as second, so that a machine that slows down or
+    // speeds up during the run favours neither.
     std::vector<double> with, without;
-    for (int round = 0; round < options.rounds; ++round) {
-        with.push_back(timeSaves(base, outages, options.saves, serial));
-        triggers.set(false);
-        without.push_back(timeSaves(base, outages, options.saves, serial));
-        triggers.set(true);
+    bool on = true;
+    for (int round = 0; round < 2 * options.rounds; ++round) {
+        if (round > 0 && round % 2 == 1) triggers.set(on = !on);
+        (on ? with : without).push_back(timeSaves(base, outages, options.saves, serial));
     }
+    if (!on) triggers.set(true);
     const double withMs = bench::median(with), withoutMs = bench::median(without);
     const double ratio = withMs / withoutMs;
     const bool met = ratio <= kMaxSaveRatio;

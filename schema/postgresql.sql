@@ -186,8 +186,8 @@ INSERT INTO OUTAGE_SCHEMA (VERSION) VALUES (3);
 -- ('YYYY-MM-DD HH:MM:SS'), LOGIN, WORKSTATION, CLIENT_ADDR, OPERATION,
 -- TABLE_NAME, ROW_KEY, CHANGES.  Writers take one lock, so concurrent changes
 -- make one chain, without gaps.  OUTAGE_HISTORY_HEAD holds the last SEQ and
--- hash (brought up at the end of each statement), so that removing the last
--- rows shows too.
+-- hash (brought up by each statement), so that removing the last rows shows
+-- too.
 -- Only the owner of these tables may change them; everybody may read them.
 CREATE TABLE OUTAGE_HISTORY (
     SEQ         BIGINT NOT NULL PRIMARY KEY,
@@ -218,6 +218,16 @@ AS $$ SELECT CASE WHEN value IS NULL THEN '-' ELSE octet_length(value)::text || 
 
 -- Appends one row to the chain.  Only the owner may run it: the trigger
 -- function below (which runs as the owner) and outage-admin upgrade.
+-- The chain head (OUTAGE_HISTORY_HEAD) follows each statement: the first row
+-- a statement writes moves the head to itself at once, which is all a
+-- one-row change (a save) needs; each further row only marks the head as
+-- due, and the statement's head trigger moves it once at the end (moving it
+-- for every row of a large statement would leave a dead version of the head
+-- row per history row, each of which the next move reads again).  The mark
+-- (outage.history_head_due, local to the transaction) is empty at the start
+-- of a statement, 'moved' after a row that moved the head, 'yes' when the
+-- head is due.  Whatever a session sets it to, the head ends on the last
+-- row: a mark found set only sends the move to the statement's end.
 CREATE OR REPLACE FUNCTION outage_history_append(operation TEXT, table_name TEXT, row_key TEXT, changes TEXT)
 RETURNS VOID LANGUAGE plpgsql
 AS $$
@@ -230,10 +240,15 @@ DECLARE
                              nullif(current_setting('application_name', true), ''));
     address TEXT := host(inet_client_addr());
     hash TEXT;
+    done TEXT;
+    -- The first row of a statement moves the head itself.
+    direct BOOLEAN := coalesce(current_setting('outage.history_head_due', true), '') = '';
 BEGIN
     -- One writer at a time appends; the last row is read after the lock,
-    -- so it is the last one committed.
-    PERFORM pg_advisory_xact_lock(7180324001);
+    -- so it is the last one committed.  (Calls whose result does not matter
+    -- are assigned rather than PERFORMed: an assignment of a plain
+    -- expression skips the executor.)
+    done := pg_advisory_xact_lock(7180324001);
     SELECT h.SEQ, h.ROW_HASH INTO head_seq, head_hash FROM OUTAGE_HISTORY h ORDER BY h.SEQ DESC LIMIT 1;
     IF NOT FOUND THEN
         SELECT h.SEQ, h.ROW_HASH INTO head_seq, head_hash FROM OUTAGE_HISTORY_HEAD h;
@@ -245,27 +260,51 @@ BEGIN
         outage_history_field(station) || outage_history_field(address) || outage_history_field(operation) ||
         outage_history_field(table_name) || outage_history_field(row_key) || outage_history_field(changes),
         'UTF8')), 'hex');
-    INSERT INTO OUTAGE_HISTORY (SEQ, CHANGED_AT, LOGIN, WORKSTATION, CLIENT_ADDR, OPERATION, TABLE_NAME, ROW_KEY,
-                                CHANGES, PREV_HASH, ROW_HASH)
-    VALUES (head_seq, at_time, who, station, address, operation, table_name, row_key, changes, head_hash, hash);
-    -- Tells the statement's head trigger that there is a row to move to.
-    hash := set_config('outage.history_head_due', 'yes', true);
+    -- The row and the head in one statement (the insert runs whether or not
+    -- the head moves).
+    WITH added AS (
+        INSERT INTO OUTAGE_HISTORY (SEQ, CHANGED_AT, LOGIN, WORKSTATION, CLIENT_ADDR, OPERATION, TABLE_NAME, ROW_KEY,
+                                    CHANGES, PREV_HASH, ROW_HASH)
+        VALUES (head_seq, at_time, who, station, address, operation, table_name, row_key, changes, head_hash, hash))
+    UPDATE OUTAGE_HISTORY_HEAD SET SEQ = head_seq, ROW_HASH = hash WHERE direct;
+    done := set_config('outage.history_head_due', CASE WHEN direct THEN 'moved' ELSE 'yes' END, true);
 END $$;
 
--- Moves the chain head to the last row, once per statement (a row updated
--- once per history row would grow without end within a long transaction).
--- A statement that wrote no history row (taking or freeing a busy mark)
--- leaves it alone without a query.
-CREATE OR REPLACE FUNCTION outage_history_head() RETURNS TRIGGER
+-- Moves the chain head to the last row.  Harmless to call at any time: the
+-- head names the last row after every statement anyway.
+CREATE OR REPLACE FUNCTION outage_history_move_head() RETURNS VOID
 LANGUAGE plpgsql SECURITY DEFINER
 AS $$
 BEGIN
-    IF current_setting('outage.history_head_due', true) IS DISTINCT FROM 'yes' THEN RETURN NULL; END IF;
-    PERFORM set_config('outage.history_head_due', '', true);
     UPDATE OUTAGE_HISTORY_HEAD SET (SEQ, ROW_HASH) =
         (SELECT h.SEQ, h.ROW_HASH FROM OUTAGE_HISTORY h ORDER BY h.SEQ DESC LIMIT 1)
     WHERE SEQ < (SELECT max(h.SEQ) FROM OUTAGE_HISTORY h);
+END $$;
+
+-- The statement trigger of every recorded table: the head, when a statement
+-- left it due, and the mark cleared for the next statement.  It runs after
+-- every change of a recorded table, mostly to find the head moved already,
+-- so it runs with the caller's rights and without a search path of its own,
+-- which would cost more than the look at the mark: the function it calls is
+-- named with its schema.
+DO $$
+BEGIN
+    EXECUTE format($f$
+CREATE OR REPLACE FUNCTION outage_history_head() RETURNS TRIGGER
+LANGUAGE plpgsql
+AS $body$
+DECLARE
+    done TEXT;
+BEGIN
+    CASE coalesce(current_setting('outage.history_head_due', true), '')
+        WHEN '' THEN RETURN NULL;
+        WHEN 'moved' THEN NULL;
+        ELSE done := %I.outage_history_move_head();
+    END CASE;
+    done := set_config('outage.history_head_due', '', true);
     RETURN NULL;
+END $body$;
+$f$, current_schema());
 END $$;
 
 -- The trigger of every recorded table.  Runs as the owner of the tables, so
@@ -328,6 +367,7 @@ AS $$
 DECLARE
     changes JSONB := '{}';
     operation TEXT := lower(TG_OP);
+    done TEXT;
     o KESTRUNS%ROWTYPE;
     n KESTRUNS%ROWTYPE;
 BEGIN
@@ -363,7 +403,8 @@ BEGIN
         changes := changes || jsonb_build_object('DEL_PROP', jsonb_build_array(o.DEL_PROP, n.DEL_PROP)); END IF;
     IF changes = '{}'::jsonb THEN RETURN NULL; END IF;
     IF TG_OP = 'UPDATE' AND n.DEL_PROP = 1 AND o.DEL_PROP IS DISTINCT FROM 1 THEN operation := 'delete'; END IF;
-    PERFORM outage_history_append(operation, 'KESTRUNS', '[' || coalesce(n.ID_KESTRUNS, o.ID_KESTRUNS) || ']', changes::text);
+    done := outage_history_append(operation, 'KESTRUNS', '[' || coalesce(n.ID_KESTRUNS, o.ID_KESTRUNS) || ']',
+                                  changes::text);
     RETURN NULL;
 END $$;
 
@@ -373,7 +414,7 @@ DO $$
 BEGIN
     EXECUTE format('ALTER FUNCTION outage_history_record() SET search_path = %I, pg_temp', current_schema());
     EXECUTE format('ALTER FUNCTION outage_history_record_outage() SET search_path = %I, pg_temp', current_schema());
-    EXECUTE format('ALTER FUNCTION outage_history_head() SET search_path = %I, pg_temp', current_schema());
+    EXECUTE format('ALTER FUNCTION outage_history_move_head() SET search_path = %I, pg_temp', current_schema());
 END $$;
 REVOKE ALL ON FUNCTION outage_history_append(TEXT, TEXT, TEXT, TEXT) FROM PUBLIC;
 REVOKE ALL ON OUTAGE_HISTORY, OUTAGE_HISTORY_HEAD FROM PUBLIC;
@@ -382,16 +423,19 @@ GRANT SELECT ON OUTAGE_HISTORY, OUTAGE_HISTORY_HEAD TO PUBLIC;
 CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY AFTER INSERT OR DELETE ON KESTRUNS
     FOR EACH ROW EXECUTE FUNCTION outage_history_record_outage();
 -- An update of nothing recorded (a busy mark taken or freed) does not call
--- the function at all: saves take and free the mark around each write.
-CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY_UPDATE AFTER UPDATE ON KESTRUNS
-    FOR EACH ROW WHEN ((OLD.ID_KESTRUNS, OLD.ID_GRRES, OLD.ID_RES, OLD.SPECIES, OLD.DATE_TIME_OFF, OLD.DATE_TIME_ON,
-                        OLD.NAME_PODST, OLD.NAME_RP_TP, OLD.FIDER, OLD.REGION_OFF, OLD.REASON, OLD.POWER_NOT_GIVE,
-                        OLD.DEL_PROP) IS DISTINCT FROM
-                       (NEW.ID_KESTRUNS, NEW.ID_GRRES, NEW.ID_RES, NEW.SPECIES, NEW.DATE_TIME_OFF, NEW.DATE_TIME_ON,
-                        NEW.NAME_PODST, NEW.NAME_RP_TP, NEW.FIDER, NEW.REGION_OFF, NEW.REASON, NEW.POWER_NOT_GIVE,
-                        NEW.DEL_PROP))
-    EXECUTE FUNCTION outage_history_record_outage();
-CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY_HEAD AFTER INSERT OR UPDATE OR DELETE ON KESTRUNS
+-- the function at all: saves take and free the mark around each write.  The
+-- column list keeps the outage triggers out of a statement that sets none of
+-- the recorded columns; a row whose recorded columns were set as they were
+-- costs a call that finds no change.  (No WHEN condition: the server reads a
+-- trigger's condition anew for every statement, which for the thirteen
+-- columns costs a save more than the call it would spare.)
+CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY_UPDATE
+    AFTER UPDATE OF ID_KESTRUNS, ID_GRRES, ID_RES, SPECIES, DATE_TIME_OFF, DATE_TIME_ON, NAME_PODST, NAME_RP_TP, FIDER,
+                    REGION_OFF, REASON, POWER_NOT_GIVE, DEL_PROP ON KESTRUNS
+    FOR EACH ROW EXECUTE FUNCTION outage_history_record_outage();
+CREATE OR REPLACE TRIGGER KESTRUNS_HISTORY_HEAD
+    AFTER INSERT OR DELETE OR UPDATE OF ID_KESTRUNS, ID_GRRES, ID_RES, SPECIES, DATE_TIME_OFF, DATE_TIME_ON, NAME_PODST,
+                                       NAME_RP_TP, FIDER, REGION_OFF, REASON, POWER_NOT_GIVE, DEL_PROP ON KESTRUNS
     FOR EACH STATEMENT EXECUTE FUNCTION outage_history_head();
 CREATE OR REPLACE TRIGGER KESTRUN_GRRES_HISTORY AFTER INSERT OR UPDATE OR DELETE ON KESTRUN_GRRES
     FOR EACH ROW EXECUTE FUNCTION outage_history_record('ID_GRRES', '', '', 'CREATE_DATE,DELETE_DATE');

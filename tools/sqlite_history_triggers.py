@@ -94,30 +94,40 @@ def trigger(name, keys, columns, del_prop, hidden, op):
     old = op != "INSERT"
     new = op != "DELETE"
     row = "OLD" if op == "DELETE" else "NEW"
-    parts = []
+    # The changed columns as {"COLUMN": [old, new], ...}: json_object names
+    # every column, NULL for one that did not change, and json_patch onto an
+    # empty object drops the NULL members.  One expression, where a union of
+    # one row per column would make each statement that runs the trigger
+    # compile a query per column.  Never empty: the condition of an update
+    # holds only when a recorded column changed, and an insert or delete
+    # records the row's key, which is never NULL.
+    members = []
     for c in columns:
         o = value("OLD", c, hidden) if old else "NULL"
         n = value("NEW", c, hidden) if new else "NULL"
         differs = f"OLD.{c} IS NOT NEW.{c}" if old and new else f"{row}.{c} IS NOT NULL"
-        parts.append(f"SELECT '{c}' c, {o} o, {n} n, {differs} d")
+        members.append(f"'{c}', CASE WHEN {differs} THEN json_array({o}, {n}) END")
     if op == "UPDATE" and del_prop:
         operation = "CASE WHEN NEW.DEL_PROP = 1 AND OLD.DEL_PROP IS NOT 1 THEN 'delete' ELSE 'update' END"
     else:
         operation = f"'{op.lower()}'"
     key = "json_array(" + ", ".join(f"{row}.{k}" for k in keys) + ")"
-    union = "\n          UNION ALL ".join(parts)
+    changes = "json_patch('{}', json_object(\n        " + ",\n        ".join(members) + "))"
     # An update of nothing recorded (a busy mark taken or freed) does not
     # run the trigger at all: saves take and free the mark around each write.
+    # The column list keeps the trigger out of a statement that sets none of
+    # the recorded columns (SQLite then does not even compile it into the
+    # statement); the condition skips a row whose recorded columns stayed.
+    event = op
     when = ""
     if op == "UPDATE":
+        event = "UPDATE OF " + ", ".join(columns)
         when = "\n    WHEN " + "\n      OR ".join(f"OLD.{c} IS NOT NEW.{c}" for c in columns)
     return f"""
-CREATE TRIGGER {name}_HISTORY_{op} AFTER {op} ON {name}{when}
+CREATE TRIGGER {name}_HISTORY_{op} AFTER {event} ON {name}{when}
 BEGIN
     INSERT INTO OUTAGE_HISTORY_ENTRY (OPERATION, TABLE_NAME, ROW_KEY, CHANGES)
-    SELECT {operation}, '{name}', {key}, json_group_object(c, json_array(o, n))
-    FROM ({union})
-    WHERE d HAVING count(*) > 0;
+    VALUES ({operation}, '{name}', {key}, {changes});
 END;"""
 
 

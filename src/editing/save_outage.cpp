@@ -183,7 +183,7 @@ QStringList SaveOutageStatementLines(int id)
             QStringLiteral("DATE_TIME_ON, NAME_PODST, NAME_RP_TP, FIDER, REGION_OFF,"),
             QStringLiteral("REASON, POWER_NOT_GIVE) ="),
             QStringLiteral("(SELECT :q_,:w_,:e_,:r_,:t_,:y_,:u_,:i_,:o_,:p_,:a_ from dual)"),
-            QStringLiteral("WHERE ID_KESTRUNS = ") + QString::number(id),
+            QStringLiteral("WHERE ID_KESTRUNS = :ID_"),
             QStringLiteral("AND DEL_PROP = 0 AND HWO_EDIT = :MARK_"),
         };
     }
@@ -203,6 +203,8 @@ namespace {
 SaveOutageResult Update(TNoteQuery& query, int id, const QString& busyMark, TFOracleBase& base,
                         const DbFailureCapture& capture)
 {
+    query.declareVariable(QStringLiteral("ID_"), DbType::Integer);
+    query.setInteger(QStringLiteral("ID_"), id);
     query.declareVariable(QStringLiteral("MARK_"), DbType::Text);
     query.setText(QStringLiteral("MARK_"), busyMark);
     if (!query.NoteExecSQL(true)) return FailedSave(id, capture.first());

@@ -63,8 +63,10 @@ struct SaveOutageOptions {
     int unconfirmedId = 0;
 };
 
-// The statement lines of an update (id not 0, guarded by the bind :MARK_) or
-// an insert (id 0).
+// The statement lines of an update (id not 0: the outage bound as :ID_, guarded
+// by the bind :MARK_) or an insert (id 0).  The update's text is the same for
+// every outage, so that a connection compiles it (and the history's triggers
+// with it) once rather than on every save.
 QStringList SaveOutageStatementLines(int id);
 
 // Writes record: id 0 inserts a new outage, any other id updates that outage

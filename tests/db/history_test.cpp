@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 #include <QRandomGenerator>
+#include <QThread>
+#include <thread>
 
 namespace {
 
@@ -144,6 +146,60 @@ TEST_P(HistoryTest, APersonCannotChangeOrRemoveHistory)
     }
     EXPECT_EQ(db->queryInteger(QStringLiteral("SELECT COUNT(*) FROM OUTAGE_HISTORY")), 1);
     expectIntact(session);
+}
+
+TEST_P(HistoryTest, TwoWritersAtOnceMakeOneChain)
+{
+    logOnAsPerson(first, QStringLiteral("IVANOV"), QStringLiteral("DISP-1"));
+    logOnAsPerson(second, QStringLiteral("PETROV"), QStringLiteral("DISP-2"));
+    run(first, QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, DEL_PROP) VALUES (1, 0, 0)"));
+    run(first, QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, DEL_PROP) VALUES (2, 0, 0)"));
+    // The first writer's change stays open while the second one writes
+    // another outage; the second one's history row waits for it.
+    DbStatement open(&first);
+    open.setSql(QStringLiteral("UPDATE KESTRUNS SET REASON = 'Гроза#' WHERE ID_KESTRUNS = 1"));
+    open.execute();
+    QString otherFailure;
+    std::thread other([&] {
+        try {
+            run(second, QStringLiteral("UPDATE KESTRUNS SET REASON = 'Ветер#' WHERE ID_KESTRUNS = 2"));
+        } catch (const DbError& e) {
+            otherFailure = e.message();
+        }
+    });
+    QThread::msleep(300);
+    first.commit();
+    other.join();
+    EXPECT_TRUE(otherFailure.isEmpty()) << otherFailure.toStdString();
+    const std::vector<HistoryRow> rows = ReadHistory(session);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].rowKey, QStringLiteral("[1]"));
+    EXPECT_EQ(rows[3].rowKey, QStringLiteral("[2]"));
+    expectIntact(session);
+}
+
+TEST_P(HistoryTest, TheChainHeadNamesTheLastRowWhateverASessionSetsForIt)
+{
+    if (GetParam() != Backend::Postgres) GTEST_SKIP() << "only the PostgreSQL triggers keep a mark on the session";
+    logOnAsPerson(first, QStringLiteral("IVANOV"), QStringLiteral("DISP-1"));
+    run(first, QStringLiteral("INSERT INTO KESTRUNS (ID_KESTRUNS, SPECIES, DEL_PROP) VALUES (1, 0, 0), (2, 0, 0), "
+                              "(3, 0, 0)"));
+    expectIntact(session);
+    int serial = 0;
+    for (const char* forged : {"moved", "yes", "anything", ""}) {
+        SCOPED_TRACE(forged);
+        run(first, QStringLiteral("SELECT set_config('outage.history_head_due', '%1', false)")
+                       .arg(QLatin1String(forged)));
+        run(first, QStringLiteral("UPDATE KESTRUNS SET POWER_NOT_GIVE = %1 WHERE ID_KESTRUNS = 1").arg(++serial));
+        expectIntact(session);
+        // Every outage, then one of them, in one transaction.
+        DbStatement all(&first);
+        all.setSql(QStringLiteral("UPDATE KESTRUNS SET REASON = 'Гроза %1#'").arg(++serial));
+        all.execute();
+        run(first, QStringLiteral("UPDATE KESTRUNS SET REASON = 'Ветер#' WHERE ID_KESTRUNS = 2"));
+        expectIntact(session);
+    }
+    EXPECT_EQ(ReadHistory(session).size(), 3u + 4u * 5u);
 }
 
 TEST_P(HistoryTest, NoPasswordIsRecorded)

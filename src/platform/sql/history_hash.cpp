@@ -4,16 +4,16 @@
 
 QString HistoryRowHash(const HistoryHashFields& fields)
 {
-    QByteArray text;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const std::optional<QString>& field : fields) {
         if (!field) {
-            text += '-';
+            hash.addData(QByteArrayView("-"));
             continue;
         }
         const QByteArray bytes = field->toUtf8();
-        text += QByteArray::number(bytes.size());
-        text += ':';
-        text += bytes;
+        hash.addData(QByteArray::number(bytes.size()));
+        hash.addData(QByteArrayView(":"));
+        hash.addData(bytes);
     }
-    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(hash.result().toHex());
 }
