@@ -2,12 +2,10 @@
 
 #include "editing/interval_rules.h"
 #include "platform/sql/db_statement.h"
-#include "register/outage_kinds.h"
 #include "statistics/page_columns.h"
-#include "statistics/text_folding.h"
+#include "statistics/statistics_table_rows.h"
 
 #include <QHash>
-#include <algorithm>
 
 namespace {
 
@@ -119,40 +117,6 @@ QHash<QString, QString> structureNames(DbSession& session, bool groups)
     return names;
 }
 
-// How often a spelling of a row's name was entered, and the first outage
-// entered with it.
-struct Spelling {
-    QString text;
-    qint64 outages = 0;
-    qint64 firstId = 0;
-};
-
-struct KeyedRow {
-    QString sortKey;
-    StatisticsRow row;
-    // Mostly one or two: a short list is cheaper than a table per row.
-    QVector<Spelling> spellings;
-    // What tells two rows with one shown name apart: the page, the identifier.
-    QString page, identifier;
-    QString sortName;  // the shown name case-folded once, for sorting
-};
-
-// The spelling of most outages names the row; on a tie the one entered first.
-QString chosenSpelling(const KeyedRow& keyed)
-{
-    const Spelling* best = nullptr;
-    for (const Spelling& s : keyed.spellings)
-        if (!best || s.outages > best->outages || (s.outages == best->outages && s.firstId < best->firstId)) best = &s;
-    return best ? best->text : QString();
-}
-
-// One grouped row of the statement, before merging.
-struct GroupedRow {
-    QString sortKey;
-    QString shown;
-    QString page, identifier;
-};
-
 // Positions of the aggregate statement's columns, looked up once.
 struct AggregateColumns {
     int species, id, text, part, outages, stillOff, timed, hours, undersupply, firstId;
@@ -171,98 +135,6 @@ struct AggregateColumns {
     {
     }
 };
-
-// A stored text as shown and folded.  The same names, feeders and causes
-// come back in many grouped rows: each distinct text is worked out once.
-class KeyTexts {
-public:
-    struct Forms {
-        QString shown, folded;
-    };
-    const Forms& of(const QString& stored)
-    {
-        auto known = forms_.constFind(stored);
-        if (known == forms_.constEnd()) {
-            const QString shown = ShownKeyText(stored);
-            known = forms_.insert(stored, Forms{shown, FoldedShownText(shown)});
-        }
-        return *known;
-    }
-
-private:
-    QHash<QString, Forms> forms_;
-};
-
-GroupedRow groupOf(B breakdown, int requestSpecies, const DbStatement& statement, const AggregateColumns& columns,
-                   const QHash<QString, QString>& resNames, const QHash<QString, QString>& groupNames, KeyTexts& texts)
-{
-    GroupedRow g;
-    const QString id = statement.fieldAsText(columns.id);
-    const QString text = statement.fieldAsText(columns.text);
-    switch (breakdown) {
-        case B::Group:
-        case B::Res: {
-            const QString name = (breakdown == B::Group ? groupNames : resNames).value(id);
-            if (name.isEmpty()) return g;  // unknown identifier, no identifier or no name: one row
-            g.sortKey = QStringLiteral("#") + id;
-            g.shown = name;
-            g.identifier = QStringLiteral("№ ") + id;
-            return g;
-        }
-        case B::Month:
-            g.sortKey = text;
-            g.shown = MonthKeyText(text);
-            return g;
-        case B::Cause:
-        case B::Protection:
-            g.shown = texts.of(text).shown;
-            g.sortKey = texts.of(text).folded;
-            return g;
-        case B::Element: {
-            const int species = int(statement.fieldAsInteger(columns.species));
-            const KeyTexts::Forms name = texts.of(text), part = texts.of(statement.fieldAsText(columns.part));
-            const QString &shownName = name.shown, &shownPart = part.shown;
-            if (shownName.isEmpty() && shownPart.isEmpty()) return g;
-            const QString owner =
-                id.isEmpty() ? QString() : (ElementOwnedByGroup(species) ? groupNames : resNames).value(id);
-            QStringList shown;
-            if (!owner.isEmpty()) shown << owner;
-            if (!shownName.isEmpty()) shown << shownName;
-            if (!shownPart.isEmpty()) shown << shownPart;
-            g.sortKey = QString::number(species) + QLatin1Char('|') + (owner.isEmpty() ? QString() : id) +
-                        QLatin1Char('|') + name.folded + QLatin1Char('|') + part.folded;
-            g.shown = shown.join(QStringLiteral(", "));
-            if (requestSpecies == kAllSpecies) g.page = PageCaption(species).trimmed();
-            if (!owner.isEmpty()) g.identifier = QStringLiteral("№ ") + id;
-            return g;
-        }
-    }
-    return g;
-}
-
-// Rows whose shown names read alike get what tells them apart in brackets:
-// the page when they lie on different pages, the identifier when their
-// groups or RES differ.
-void tellApart(QVector<KeyedRow>& keyed)
-{
-    QHash<QString, QVector<int>> byName;
-    for (int i = 0; i < keyed.size(); ++i)
-        if (keyed[i].row.key != UnnamedKeyText()) byName[FoldedShownText(keyed[i].row.key)].push_back(i);
-    for (const QVector<int>& same : std::as_const(byName)) {
-        if (same.size() < 2) continue;
-        bool pagesDiffer = false, identifiersDiffer = false;
-        for (int i : same) {
-            pagesDiffer |= keyed[i].page != keyed[same[0]].page;
-            identifiersDiffer |= keyed[i].identifier != keyed[same[0]].identifier;
-        }
-        for (int i : same) {
-            QStringList marks;
-            if (pagesDiffer && !keyed[i].page.isEmpty()) marks << keyed[i].page;
-            if (identifiersDiffer && !keyed[i].identifier.isEmpty()) marks << keyed[i].identifier;
-            if (!marks.isEmpty()) keyed[i].row.key += QStringLiteral(" (") + marks.join(QStringLiteral(", ")) + ')';
-        }
-    }
-}
 
 }  // namespace
 
@@ -319,63 +191,33 @@ StatisticsResult ReadStatistics(DbSession& session, const StatisticsRequest& req
     if (b == B::Res || b == B::Element) resNames = structureNames(session, false);
     if (b == B::Group || b == B::Element) groupNames = structureNames(session, true);
 
-    QVector<KeyedRow> keyed;
-    QHash<QString, int> indexByKey;
-    if (b == B::Month)
-        for (const QString& month : intervalMonths(request)) {
-            indexByKey.insert(month, int(keyed.size()));
-            keyed.push_back({month, StatisticsRow{MonthKeyText(month)}, {}, {}, {}});
-        }
+    StatisticsTableRows rows(request, std::move(resNames), std::move(groupNames));
+    if (b == B::Month) rows.addMonths(intervalMonths(request));
 
     DbStatement statement(&session);
     for (const QString& line : StatisticsStatementLines(request, session.serverKind())) statement.addLine(line);
     bindCommon(statement, request);
+    // SQLite hands the grouped rows over one at a time, as they are merged:
+    // the tens of thousands of a year by element are not copied into a
+    // buffer first.  (A forward-only read on PostgreSQL keeps a cursor on
+    // the server, which costs more than it saves here.)
+    statement.setForwardOnly(session.serverKind() == DbServerKind::Sqlite);
     statement.open();
     const AggregateColumns columns(statement);
-    KeyTexts texts;
+    StatisticsRow figures;
     for (; !statement.eof(); statement.next()) {
-        StatisticsRow row;
-        row.outages = statement.fieldAsInteger(columns.outages);
-        row.stillOff = statement.fieldAsInteger(columns.stillOff);
-        row.timed = statement.fieldAsInteger(columns.timed);
-        row.hours = statement.fieldAsFloat(columns.hours);
-        row.undersupply = statement.fieldAsFloat(columns.undersupply);
-        GroupedRow group = groupOf(b, request.species, statement, columns, resNames, groupNames, texts);
-        if (group.sortKey.isEmpty() || group.shown.isEmpty()) {
-            group.sortKey.clear();  // everything unknown in one row
-            group.shown = UnnamedKeyText();
-        }
-        auto found = indexByKey.constFind(group.sortKey);
-        if (found == indexByKey.constEnd()) {
-            found = indexByKey.insert(group.sortKey, int(keyed.size()));
-            keyed.push_back({group.sortKey, StatisticsRow{}, {}, group.page, group.identifier});
-        }
-        KeyedRow& into = keyed[*found];
-        into.row.add(row);
-        const qint64 firstId = statement.fieldAsInteger(columns.firstId);
-        auto spelling = std::find_if(into.spellings.begin(), into.spellings.end(),
-                                     [&](const Spelling& s) { return s.text == group.shown; });
-        if (spelling == into.spellings.end())
-            into.spellings.push_back({group.shown, row.outages, firstId});
-        else
-            spelling->outages += row.outages, spelling->firstId = std::min(spelling->firstId, firstId);
+        figures.outages = statement.fieldAsInteger(columns.outages);
+        figures.stillOff = statement.fieldAsInteger(columns.stillOff);
+        figures.timed = statement.fieldAsInteger(columns.timed);
+        figures.hours = statement.fieldAsFloat(columns.hours);
+        figures.undersupply = statement.fieldAsFloat(columns.undersupply);
+        rows.add(b == B::Element ? int(statement.fieldAsInteger(columns.species)) : 0,
+                 statement.fieldAsText(columns.id), statement.fieldAsText(columns.text),
+                 statement.fieldAsText(columns.part), figures, statement.fieldAsInteger(columns.firstId));
     }
     statement.close();
-    for (KeyedRow& k : keyed) k.row.key = k.spellings.isEmpty() ? MonthKeyText(k.sortKey) : chosenSpelling(k);
-    tellApart(keyed);
-    for (KeyedRow& k : keyed) k.sortName = CaseFolded(k.row.key);
-
-    auto unnamedLast = [](const KeyedRow& r) { return r.row.key == UnnamedKeyText(); };
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const KeyedRow& x, const KeyedRow& y) {
-        if (unnamedLast(x) != unnamedLast(y)) return unnamedLast(y);
-        if (b == B::Month) return x.sortKey < y.sortKey;
-        if (b != B::Group && b != B::Res && x.row.outages != y.row.outages) return x.row.outages > y.row.outages;
-        return x.sortName != y.sortName ? x.sortName < y.sortName : x.sortKey < y.sortKey;
-    });
-    for (const KeyedRow& k : keyed) {
-        result.rows.push_back(k.row);
-        result.total.add(k.row);
-    }
+    result.rows = rows.takeRows();
+    for (const StatisticsRow& row : std::as_const(result.rows)) result.total.add(row);
     result.total.key = QStringLiteral("Итого");
 
     DbStatement reversed(&session);

@@ -36,7 +36,34 @@ char16_t foldedOf(char16_t c)
     return 0;
 }
 
+// FNV-1a over UTF-16 code units.
+class UnitHash {
+public:
+    void add(char16_t unit) { value_ = (value_ ^ unit) * 1099511628211ull; }
+    quint64 value() const { return value_; }
+
+private:
+    quint64 value_ = 14695981039346656037ull;
+};
+
 }  // namespace
+
+quint64 FoldedShownTextHash(QStringView shown)
+{
+    UnitHash hash;
+    for (const QChar c : shown) {
+        char16_t upper = upperOf(c.unicode());
+        if (upper == 0) {
+            // A character of the general way: the hash of the text it gives.
+            UnitHash general;
+            for (const QChar g : FoldedShownText(shown.toString())) general.add(g.unicode());
+            return general.value();
+        }
+        if (upper == 0x0401) upper = 0x0415;  // Ё as Е
+        hash.add(upper);
+    }
+    return hash.value();
+}
 
 QString UpperFolded(const QString& text)
 {

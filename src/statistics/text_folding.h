@@ -12,3 +12,6 @@ QString CaseFolded(const QString& text);
 
 // FoldedKeyText (statistics_result.h) of a text already in its shown form.
 QString FoldedShownText(const QString& shown);
+// A hash of FoldedShownText(shown), worked out without building that text:
+// texts that fold alike hash alike.
+quint64 FoldedShownTextHash(QStringView shown);

@@ -25,6 +25,20 @@ TEST(TextFolding, UpperAndCaseFoldedAsQt)
     }
 }
 
+TEST(TextFolding, FoldedShownTextHashesAlikeExactlyWhenTheTextsFoldAlike)
+{
+    // Pairs that fold alike on the quick path and on the general one (ſ and
+    // ß upper-case into Latin letters), and texts that do not.
+    QStringList texts = {QStringLiteral("Ёлка"),    QStringLiteral("ЕЛКА"), QStringLiteral("елка"),
+                         QStringLiteral("ſ"),       QStringLiteral("S"),    QStringLiteral("straße"),
+                         QStringLiteral("STRASSE"), QStringLiteral("ёлки"), QStringLiteral("ПС Южная, яч. 5")};
+    for (const QString& text : kTexts) texts << ShownKeyText(text);
+    for (const QString& a : texts)
+        for (const QString& b : texts)
+            EXPECT_EQ(FoldedShownTextHash(a) == FoldedShownTextHash(b), FoldedShownText(a) == FoldedShownText(b))
+                << a.toStdString() << " / " << b.toStdString();
+}
+
 TEST(TextFolding, ShownTextFoldsBlanksAndSeparatorsAsSimplifiedDoes)
 {
     const QString stored[] = {

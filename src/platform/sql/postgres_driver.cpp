@@ -91,7 +91,6 @@ public:
         if (row_ < rows_) ++row_;
     }
     bool isNull(int c) const override { return PQgetisnull(result_, row_, c); }
-    QByteArray raw(int c) const { return QByteArray(PQgetvalue(result_, row_, c), PQgetlength(result_, row_, c)); }
     // The value as libpq holds it, without a copy.
     QByteArrayView view(int c) const
     {
@@ -99,10 +98,12 @@ public:
     }
     bool isDate(int c) const { return types_[c] == kTimestamp || types_[c] == kTimestampTz || types_[c] == kDate; }
 
+    // Numbers are read from libpq's text in place: a grouped result of tens
+    // of thousands of rows reads several per row.
     qint64 asInteger(int c) const override
     {
         if (isNull(c)) return 0;
-        const QByteArray v = raw(c);
+        const QByteArrayView v = view(c);
         if (types_[c] == kBool) return v == "t" ? 1 : 0;
         bool ok = false;
         const qint64 i = v.toLongLong(&ok);
@@ -111,8 +112,8 @@ public:
     double asFloat(int c) const override
     {
         if (isNull(c)) return 0;
-        if (types_[c] == kBool) return raw(c) == "t" ? 1 : 0;
-        return raw(c).toDouble();
+        if (types_[c] == kBool) return view(c) == "t" ? 1 : 0;
+        return view(c).toDouble();
     }
     QString asText(int c) const override
     {
