@@ -9,7 +9,8 @@
 
 namespace bench {
 
-void dropPostgresDatabase(const QString& clusterId, const QString& user, const QString& name)
+void dropPostgresDatabase(const QString& clusterId, const QString& user, const QString& name,
+                          const QStringList& logins)
 {
     try {
         DbSession admin;
@@ -18,6 +19,12 @@ void dropPostgresDatabase(const QString& clusterId, const QString& user, const Q
         DbStatement drop(&admin);
         drop.setSql(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
         drop.execute();
+        // Login roles serve the whole cluster: the next database's user add
+        // would find them taken.
+        for (const QString& login : logins) {
+            drop.setSql(QStringLiteral("DROP ROLE IF EXISTS ") + login);
+            drop.execute();
+        }
         admin.logOff();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: could not drop %s: %s\n", qPrintable(QCoreApplication::applicationName()),

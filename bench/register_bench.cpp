@@ -533,7 +533,7 @@ int main(int argc, char** argv)
         id.remove(QRegularExpression(QStringLiteral("\\bdbname\\s*=\\s*\\S+")));
         id = id.simplified() + QStringLiteral(" dbname=") + name;
         runCase(options, size, {QStringLiteral("PostgreSQL"), id, pgUser, true});
-        bench::dropPostgresDatabase(cluster, pgUser, name);
+        bench::dropPostgresDatabase(cluster, pgUser, name, {QStringLiteral("bench")});
     }
     if (cluster.isEmpty())
         std::printf("\n== PostgreSQL ==\n  skipped: OUTAGE_PG_MAIN is not set (run_bench.sh starts a cluster)\n");
