@@ -26,10 +26,12 @@ void requireEmptyRegister(DbSession& session, const QString& where)
     }
 }
 
-// One transaction writes the whole register.  With SQLite's small default page
-// cache the index pages it keeps changing are spilled to the write-ahead log
-// again and again (17 writes per outage); a cache that holds them writes each
-// page once, at commit.  The setting lasts for this connection only.
+// One transaction writes the whole register, and every insert fires the
+// history triggers, so SQLite keeps a statement journal for each insert (to
+// undo that one statement alone).  Once such a journal outgrows its memory it
+// lives in a temporary file for the rest of the connection: 17 writes per
+// outage.  Kept in memory, they cost nothing; the setting lasts for this
+// connection only.
 void keepWholeTransactionInMemory(DbSession& session)
 {
     if (session.serverKind() != DbServerKind::Sqlite) return;
