@@ -29,7 +29,7 @@ void requireEmptyRegister(DbSession& session, const QString& where)
 // One transaction writes the whole register, and every insert fires the
 // history triggers, so SQLite keeps a statement journal for each insert (to
 // undo that one statement alone).  Once such a journal outgrows its memory it
-// lives in a temporary file for the rest of the connection: 17 writes per
+// lives in a temporary file for the rest of the transaction: 17 writes per
 // outage.  Kept in memory, they cost nothing; the setting lasts for this
 // connection only.
 void keepWholeTransactionInMemory(DbSession& session)
