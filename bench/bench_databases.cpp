@@ -4,8 +4,10 @@
 #include "platform/sql/db_statement.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cstdio>
 #include <exception>
+#include <unistd.h>
 
 namespace bench {
 
@@ -30,6 +32,23 @@ void dropPostgresDatabase(const QString& clusterId, const QString& user, const Q
         std::fprintf(stderr, "%s: could not drop %s: %s\n", qPrintable(QCoreApplication::applicationName()),
                      qPrintable(name), error.what());
     }
+}
+
+double settleFreshRegister(const QString& clusterId, const QString& user)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!clusterId.isEmpty()) {
+        DbSession admin;
+        admin.setLogon(clusterId, user, qEnvironmentVariable("OUTAGE_DB_PASSWORD"));
+        admin.logOn();
+        DbStatement checkpoint(&admin);
+        checkpoint.setSql(QStringLiteral("CHECKPOINT"));
+        checkpoint.execute();
+        admin.logOff();
+    }
+    ::sync();
+    return clock.elapsed() / 1000.0;
 }
 
 ClientCommand clientCommand(bool postgres, const QString& user, const QString& connectId, const QString& statement)

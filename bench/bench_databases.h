@@ -20,4 +20,11 @@ struct ClientCommand {
 };
 ClientCommand clientCommand(bool postgres, const QString& user, const QString& connectId, const QString& statement);
 
+// Writes a freshly built register to disk before anything is timed: a
+// gigabyte of dirty pages the kernel writes back meanwhile would slow
+// whichever run it falls on, and the runs are compared with each other.
+// PostgreSQL's own buffers are written by a checkpoint first (clusterId
+// empty: SQLite only).  Returns the seconds it took.
+double settleFreshRegister(const QString& clusterId = {}, const QString& user = {});
+
 }  // namespace bench

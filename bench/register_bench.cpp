@@ -325,6 +325,9 @@ void runCase(const Options& options, const Size& size, const Case& c)
                     static_cast<long long>(count.fieldAsInteger(0)), versionsClock.elapsed() / 1000.0);
     }
 
+    std::printf("  written to disk in %.1f s before timing\n",
+                bench::settleFreshRegister(c.postgres ? c.connectId : QString(), c.user));
+
     const SelectionInputs inputs = chooseSelection(base.ADatabase, size.rows);
     std::printf("  selection: species %d, interval %s\n", inputs.species, qPrintable(inputs.intervalCaption));
     const QString clientSql = sql_dialect::translate(selectionText(inputs), c.postgres ? sql_dialect::Target::Postgres

@@ -141,6 +141,8 @@ bool runCase(const Options& options, const Case& c)
         runAdmin(options, c,
                  {QStringLiteral("demo"), c.connectId, QStringLiteral("--outages"), QString::number(options.outages)});
         std::printf("  register of %d outages built in %.1f s\n", options.outages, build.elapsed() / 1000.0);
+        std::printf("  written to disk in %.1f s before timing\n",
+                    bench::settleFreshRegister(c.postgres ? c.connectId : QString(), c.user));
     }
 
     DbSession session;

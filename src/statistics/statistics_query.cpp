@@ -28,7 +28,9 @@ QStringList commonConditions(const StatisticsRequest& request, PageIndex pageInd
         lines << species + QStringLiteral(" = :SPECIES");
     else
         lines << QStringLiteral("AND +") + SixPagesCondition();
-    if (request.breakdown == B::Protection) lines << QStringLiteral("AND ") + ProtectionPagesCondition();
+    if (request.breakdown == B::Protection)
+        lines << (pageIndex == PageIndex::Usable ? QStringLiteral("AND ") : QStringLiteral("AND +")) +
+                     ProtectionPagesCondition();
     return lines;
 }
 
