@@ -28,4 +28,15 @@ scripts/pg_cluster.sh start "$work/pg"
 
 export OUTAGE_PG_MAIN="host=127.0.0.1 port=$port dbname=postgres" OUTAGE_PG_USER=postgres
 export QT_QPA_PLATFORM=offscreen
-"$build_dir/bench/$program" "$@"
+# The benchmark and every client it times run on one processor
+# (OUTAGE_BENCH_CPU, 0 by default; empty: anywhere).  On a virtual machine
+# one processor can run a sixth slower than another for minutes on end, so
+# each process ran at the speed of wherever it landed: the client's best of
+# five separate runs found the fast one, the program's runs in one process
+# had one draw (its page read 155 ms in one run of the benchmark and 250 ms
+# in the next).  On one processor both run at the same speed.  The server
+# of the cluster is not pinned.
+cpu="${OUTAGE_BENCH_CPU-0}"
+pin=()
+if [ -n "$cpu" ] && command -v taskset >/dev/null; then pin=(taskset -c "$cpu"); fi
+"${pin[@]}" "$build_dir/bench/$program" "$@"
