@@ -228,7 +228,7 @@ bool runCase(const Options& options, const Case& c)
     std::vector<double> with, without;
     bool on = true;
     for (int round = 0; round < 2 * options.rounds; ++round) {
-        if (round > 0 && round % 2 == 1) triggers.set(on = !on);
+        if (round % 2 == 1) triggers.set(on = !on);
         (on ? with : without).push_back(timeSaves(base, outages, options.saves, serial));
     }
     if (!on) triggers.set(true);

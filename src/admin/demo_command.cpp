@@ -32,7 +32,7 @@ void requireEmptyRegister(DbSession& session, const QString& where)
 // lives in a temporary file for the rest of the transaction: 17 writes per
 // outage.  Kept in memory, they cost nothing; the setting lasts for this
 // connection only.
-void keepWholeTransactionInMemory(DbSession& session)
+void keepStatementJournalsInMemory(DbSession& session)
 {
     if (session.serverKind() != DbServerKind::Sqlite) return;
     DbStatement pragma(&session);
@@ -51,7 +51,7 @@ int runDemo(const AdminArguments& args)
     DbSession session;
     openRegisterDatabase(session, args);
     requireEmptyRegister(session, where);
-    keepWholeTransactionInMemory(session);
+    keepStatementJournalsInMemory(session);
 
     // Several years of history, up to this minute.
     const DayDate now = day_date::now();

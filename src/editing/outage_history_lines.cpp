@@ -36,10 +36,6 @@ QString actionText(const QString& operation)
     return operation;
 }
 
-}  // namespace
-
-namespace {
-
 // A stored text as the register's grid shows it: its "#" line breaks as
 // blanks, none at the end.
 QString shownText(const QString& stored)

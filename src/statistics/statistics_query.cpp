@@ -21,16 +21,14 @@ enum class PageIndex { Usable, Unused };
 
 QStringList commonConditions(const StatisticsRequest& request, PageIndex pageIndex)
 {
-    const QString species =
-        pageIndex == PageIndex::Usable ? QStringLiteral("AND SPECIES") : QStringLiteral("AND +SPECIES");
+    // Every condition on the page goes with this prefix.
+    const QString pageCondition = pageIndex == PageIndex::Usable ? QStringLiteral("AND ") : QStringLiteral("AND +");
     QStringList lines = {QStringLiteral("AND DATE_TIME_OFF >= :FIRST_MOMENT AND DATE_TIME_OFF <= :LAST_MOMENT")};
     if (request.species != kAllSpecies)
-        lines << species + QStringLiteral(" = :SPECIES");
+        lines << pageCondition + QStringLiteral("SPECIES = :SPECIES");
     else
         lines << QStringLiteral("AND +") + SixPagesCondition();
-    if (request.breakdown == B::Protection)
-        lines << (pageIndex == PageIndex::Usable ? QStringLiteral("AND ") : QStringLiteral("AND +")) +
-                     ProtectionPagesCondition();
+    if (request.breakdown == B::Protection) lines << pageCondition + ProtectionPagesCondition();
     return lines;
 }
 
